@@ -15,7 +15,7 @@ install(TARGETS filegen filegen-check RUNTIME DESTINATION ${filegen_program_dir}
 if(WIN32)
     # Kept with plain line ends in the repository; Notepad of old wants CRLF.
     configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(LICENSE LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
     # The licence in the form Debian reads, and the history of the native
