@@ -14,6 +14,11 @@ if(WIN32)
     return()
 endif()
 
+# GCC 12 warns of overlapping copies inside std::string's own code when it
+# inlines `"text" + string` at -O3 (a false alarm fixed in GCC 13).
+target_compile_options(filegen_settings INTERFACE
+    $<$<AND:${filegen_optimised},$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
