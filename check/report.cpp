@@ -4,13 +4,14 @@
 #include <string>
 
 #include "check/progress.h"
+#include "platform/platform.h"
 #include "util/format_thousands.h"
 
 namespace {
 
 std::string thousands(std::uint64_t value)
 {
-    return format_thousands(value);
+    return format_thousands(value, platform::end_orderly);
 }
 
 // "1 byte", "2 bytes", "1,000,000 bytes".
@@ -31,7 +32,7 @@ std::string describe_byte(int byte)
     return text;
 }
 
-std::string describe_fill(const FillSettings& fill)
+std::string describe_fill(const FileLayout& fill)
 {
     switch (fill.fill_mode) {
     case FILL_ALPHABET:
@@ -49,7 +50,7 @@ std::string describe_fill(const FillSettings& fill)
     }
 }
 
-std::string describe_checkpoints(const FillSettings& fill)
+std::string describe_checkpoints(const FileLayout& fill)
 {
     return fill.checkpoints ? "checkpoints on" : "checkpoints off";
 }
@@ -92,26 +93,26 @@ void report_file(const char* path, std::uint64_t file_size)
 
 void report_settings(const Inference& inference, const StatedSettings& stated, std::uint64_t file_size)
 {
-    const FileLayout& layout = inference.layout;
+    const FileLayout& layout = inference.expected.layout;
     if (file_size == 0 && !stated.has_size) {
         std::printf("settings:  none to infer: the file is empty\n");
         return;
     }
     const std::string stated_names = stated_list(stated);
     const char* source = stated_names.empty() ? "inferred from the file" : nullptr;
-    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout.fill).c_str(),
-                describe_checkpoints(layout.fill).c_str(), byte_count(layout.section_size).c_str(),
+    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout).c_str(),
+                describe_checkpoints(layout).c_str(), byte_count(layout.section_size).c_str(),
                 source ? source : (stated_names + " stated, the rest inferred").c_str());
     if (inference.has_alternative) {
         std::string alternative = describe_fill(inference.alternative);
-        if (inference.alternative.checkpoints != layout.fill.checkpoints)
+        if (inference.alternative.checkpoints != layout.checkpoints)
             alternative += " with " + describe_checkpoints(inference.alternative);
         std::printf("note:      %s gives the same bytes; read as %s\n", alternative.c_str(),
-                    describe_fill(layout.fill).c_str());
+                    describe_fill(layout).c_str());
     }
-    if (stated.has_size || layout.expected_size != file_size) {
-        std::printf("size:      %s%s bytes expected (%s)\n", layout.size_is_lower_bound ? "at least " : "",
-                    thousands(layout.expected_size).c_str(),
+    if (stated.has_size || layout.file_size != file_size) {
+        std::printf("size:      %s%s bytes expected (%s)\n", inference.expected.size_is_lower_bound ? "at least " : "",
+                    thousands(layout.file_size).c_str(),
                     stated.has_size ? "stated" : "from the checkpoint's section size");
     }
 }
@@ -137,7 +138,7 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
                     static_cast<unsigned long long>(last), thousands(offset).c_str());
 }
 
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size)
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size)
 {
     if (!result.has_difference && result.extra_bytes == 0) {
         std::printf("intact:    %s in %s section%s\n", byte_count(file_size).c_str(),
@@ -147,16 +148,17 @@ void report_outcome(const VerifyResult& result, const FileLayout& layout, std::u
             std::printf("damaged:   first difference at %s\n",
                         describe_difference(result.first, result.sections).c_str());
         // Short of its size even when an earlier byte differs too.
-        if (file_size < layout.expected_size || (result.has_difference && result.first.found == END_OF_FILE))
+        if (file_size < expected.layout.file_size || (result.has_difference && result.first.found == END_OF_FILE))
             std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(file_size).c_str(),
-                        layout.size_is_lower_bound ? "at least " : "", thousands(layout.expected_size).c_str());
+                        expected.size_is_lower_bound ? "at least " : "",
+                        thousands(expected.layout.file_size).c_str());
         if (result.damaged_sections > 0)
             std::printf("damaged:   %s of %s section%s differ%s\n", thousands(result.damaged_sections).c_str(),
                         thousands(result.sections).c_str(), result.sections == 1 ? "" : "s",
                         result.damaged_sections == 1 ? "s" : "");
         if (result.extra_bytes > 0)
             std::printf("damaged:   %s byte%s past the expected end at %s\n", thousands(result.extra_bytes).c_str(),
-                        result.extra_bytes == 1 ? "" : "s", thousands(layout.expected_size).c_str());
+                        result.extra_bytes == 1 ? "" : "s", thousands(expected.layout.file_size).c_str());
     }
     char speed[64];
     format_speed(speed, sizeof speed, result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0);

@@ -21,4 +21,4 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
 
 // Intact, or the first difference and how many sections differ; then the
 // bytes read and the average read speed.
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size);
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size);

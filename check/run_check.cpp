@@ -79,7 +79,7 @@ int run_check(int argc, char** argv)
     report_file(request.path, file_size);
     report_settings(inference, request.stated, file_size);
     std::fflush(stdout);
-    const VerifyResult result = verify_file(file, file_size, inference.layout, request.list_all);
+    const VerifyResult result = verify_file(file, file_size, inference.expected, request.list_all);
     platform::close_file(file);
     if (result.out_of_memory)
         return fail("not enough memory to check %s%s", request.path);
@@ -91,6 +91,6 @@ int run_check(int argc, char** argv)
                      platform::read_failure());
         return TROUBLE;
     }
-    report_outcome(result, inference.layout, file_size);
+    report_outcome(result, inference.expected, file_size);
     return result.has_difference || result.extra_bytes > 0 ? DAMAGED : INTACT;
 }

@@ -27,13 +27,15 @@ void list_damaged_section(const Difference& difference, std::uint64_t section_st
 
 } // namespace
 
-VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLayout& layout, bool list_all)
+VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const ExpectedFile& expected, bool list_all)
 {
     VerifyResult result;
-    const std::uint64_t expected_size =
-        layout.size_is_lower_bound ? std::max(file_size, layout.expected_size) : layout.expected_size;
+    FileLayout layout = expected.layout;
+    if (expected.size_is_lower_bound)
+        layout.file_size = std::max(file_size, layout.file_size);
+    const std::uint64_t expected_size = layout.file_size;
     const std::uint32_t section_size = layout.section_size;
-    result.sections = section_size ? (expected_size + section_size - 1) / section_size : 0;
+    result.sections = section_count(layout);
 
     const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
     auto* buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
@@ -56,14 +58,14 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
     Progress progress = begin_progress(std::min(file_size, expected_size));
     for (std::uint64_t index = 0; index < result.sections; ++index) {
         const std::uint64_t start = index * section_size;
-        const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(section_size, expected_size - start));
-        const char* expected = next_expected_section(sections, length);
+        const std::uint32_t length = section_length(layout, index);
+        const char* expected_bytes = expected_section(sections, index);
 
         if (start >= file_size) {
             // The file ends before this section: it and all after it are
             // missing.
             const std::uint64_t missing = result.sections - index;
-            note({start, index, static_cast<unsigned char>(expected[0]), END_OF_FILE});
+            note({start, index, static_cast<unsigned char>(expected_bytes[0]), END_OF_FILE});
             result.damaged_sections += missing - 1;
             if (list_all)
                 report_missing_sections(index, result.sections - 1, start);
@@ -82,13 +84,13 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
             file_size = start + got;
         result.bytes_read += got;
 
-        if (got < length || std::memcmp(expected, buffer, got) != 0) {
-            const auto at = static_cast<std::uint32_t>(first_difference(expected, buffer, got));
-            const Difference difference{start + at, index, static_cast<unsigned char>(expected[at]),
+        if (got < length || std::memcmp(expected_bytes, buffer, got) != 0) {
+            const auto at = static_cast<std::uint32_t>(first_difference(expected_bytes, buffer, got));
+            const Difference difference{start + at, index, static_cast<unsigned char>(expected_bytes[at]),
                                         at < got ? buffer[at] : END_OF_FILE};
             note(difference);
             if (list_all)
-                list_damaged_section(difference, start, expected, buffer, got, length);
+                list_damaged_section(difference, start, expected_bytes, buffer, got, length);
         }
         show_progress(progress, start + got);
     }
@@ -106,7 +108,7 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
     }
 
     result.seconds = end_progress(progress);
-    end_expected_sections();
+    end_expected_sections(sections);
     platform::release_pages(buffer, buffer_bytes);
     return result;
 }

@@ -36,6 +36,6 @@ struct VerifyResult {
     bool out_of_memory = false;
 };
 
-// Checks the open file of `file_size` bytes against `layout`; with
+// Checks the open file of `file_size` bytes against `expected`; with
 // `list_all`, every damaged section is reported as it is met.
-VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLayout& layout, bool list_all);
+VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const ExpectedFile& expected, bool list_all);
