@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 
 #include "tests/support/expected_file.h"
 #include "tests/support/process_probe.h"
 #include "tests/support/run_helpers.h"
+#include "tests/support/scratch_volume.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/thread_tracer.h"
@@ -201,5 +203,54 @@ TEST(DoubleInterrupt, TwoInQuickSuccessionAtTheSummaryEndTheRunEitherWay)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// Ctrl+C typed at a range of moments while a file of a hundred sections is
+// written, nothing held: wherever it lands, the file ends at a section
+// boundary and holds what it should, or is gone when nothing had reached it.
+// The volume is a tmpfs of the test's own, fast enough that the writing
+// takes some tens of milliseconds.
+class CtrlCWhileWriting : public testing::TestWithParam<int> {};
+
+TEST_P(CtrlCWhileWriting, LeavesWholeSections)
+{
+    constexpr std::uint64_t SIZE = 100 * SECTION_SIZE;
+    TemporaryDirectory directory;
+    ScratchVolume volume(directory.path(), SIZE + (16 << 20));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no volume of the test's own here (needs root)";
+    const std::string path = volume.file("out.dat");
+    Launch launch;
+    launch.directory = volume.path().string();
+    launch.arguments = {"out.dat"};
+    TerminalSession session(launch);
+    ASSERT_TRUE(answer_up_to_summary(session, SIZE, true));
+
+    session.press('Y');
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    session.press(key::ctrl_c);
+
+    const ExitStatus status = session.wait_for_exit();
+    if (!std::filesystem::exists(path)) {
+        EXPECT_EQ(status, ExitStatus::exited(2));
+        return;
+    }
+    const std::string contents = contents_of(path);
+    if (contents.size() < SIZE) {
+        EXPECT_EQ(status, ExitStatus::exited(2));
+        EXPECT_GT(contents.size(), 0u);
+    }
+    EXPECT_EQ(contents.size() % SECTION_SIZE, 0u) << contents.size() << " bytes";
+    EXPECT_TRUE(same_bytes(contents, zero_filled_file(SIZE, true).substr(0, contents.size())));
+    EXPECT_EQ(session.mode_after(), session.mode_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtManyMoments, CtrlCWhileWriting, testing::Values(0, 2, 5, 10, 20, 40, 80),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "After" + std::to_string(info.param) + "ms";
+                         });
 
 } // namespace
