@@ -43,11 +43,22 @@ int open_console()
     return console;
 }
 
+// Waits in poll, not in read: a run-time that defers signal handlers to a
+// safe point (ThreadSanitizer's) counts poll as one, so a stop signal handled
+// on this thread is not held up until a key comes.
+void wait_for_console_input()
+{
+    pollfd waiting{console, POLLIN, 0};
+    while (poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 // One byte from the console; -1 at its end or on an error.
 int read_console_byte()
 {
     unsigned char byte = 0;
     ssize_t count;
+    wait_for_console_input();
     do
         count = read(console, &byte, 1);
     while (count < 0 && errno == EINTR);

@@ -21,8 +21,10 @@ thread_local bool end_claimed_here = false;
 // hung one does not keep the user waiting.
 constexpr std::chrono::seconds WRITE_GRACE{5};
 
-std::mutex writes_lock;
-std::condition_variable write_returned;
+// Never destroyed: the orderly exit runs the destructors while the main flow
+// may still be signalling the end of its write.
+std::mutex& writes_lock = *new std::mutex;
+std::condition_variable& write_returned = *new std::condition_variable;
 int writes_in_progress = 0;
 
 [[noreturn]] void wait_for_the_end()

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -133,6 +134,13 @@ void* watch_signals(void*)
     const sigset_t all = watched_set();
     pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
     for (;;) {
+        // Waiting in poll rather than in read: a run-time that defers signal
+        // handlers to a safe point (ThreadSanitizer's) counts poll as one.
+        pollfd pipe_end{signal_pipe[0], POLLIN, 0};
+        if (poll(&pipe_end, 1, -1) < 0 && errno != EINTR)
+            return nullptr;
+        if (!(pipe_end.revents & (POLLIN | POLLHUP)))
+            continue;
         unsigned char byte = 0;
         const ssize_t count = read(signal_pipe[0], &byte, 1);
         if (count < 0 && errno == EINTR)

@@ -62,6 +62,10 @@ bool waits_without_limit(const SystemCall& call)
     switch (call.number) {
     case SYS_read:
         return true;
+    // A poll that a stop and continue cut short goes on as this; the program
+    // sleeps in nothing else that restarts so.
+    case SYS_restart_syscall:
+        return true;
     case SYS_poll:
         return static_cast<std::int32_t>(call.arguments[2]) < 0;
     case SYS_ppoll:
