@@ -22,11 +22,14 @@ void prepare_process();
 
 // Calls `handler(2)` on a thread of its own when the interrupt (Ctrl+C)
 // arrives; a second interrupt then ends the process by default handling.
+// Where the system has job control and other ending signals, their default
+// stop or end comes only after the terminal has been given back.
 void hook_interrupt(void (*handler)(int));
 
 // Claims the end of the process for the calling thread. A thread that comes
 // second (the main flow while the interrupt is ending the run, say) never
-// returns from here; the first one may call it again.
+// returns from here; the first one may call it again. On POSIX, from the
+// claim on no other thread starts a write to a file.
 void claim_process_end();
 
 // Ends the process with `status` after flushing both standard streams and
@@ -63,6 +66,8 @@ bool file_size(const char* path, std::uint64_t& size);
 // Writes up to `length` bytes from `data` with one synchronous request.
 // Returns false on failure; otherwise `written` holds what was accepted.
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written);
+// Closes the file. On POSIX it first lets a write in progress on another
+// thread return, waiting a few seconds at most.
 void close_file(FileHandle file);
 void remove_file(const char* path);
 

@@ -55,10 +55,14 @@ bool file_size(const char* path, std::uint64_t& size)
 
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written)
 {
+    // The end of the process lets this write return before it closes the
+    // file, so the file ends where a write ended, never inside one.
+    posix::begin_file_write();
     ssize_t count;
     do
         count = write(static_cast<int>(file), data, length);
     while (count < 0 && errno == EINTR);
+    posix::end_file_write();
     if (count < 0) {
         posix::wait_if_ending_elsewhere();
         return false;
@@ -69,6 +73,7 @@ bool write_file(FileHandle file, const void* data, std::uint32_t length, std::ui
 
 void close_file(FileHandle file)
 {
+    posix::wait_for_file_writes();
     close(static_cast<int>(file));
 }
 
