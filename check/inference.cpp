@@ -9,7 +9,7 @@
 #include "check/checkpoint_reader.h"
 #include "check/expected_sections.h"
 #include "generate/checkpoint.h"
-#include "generate/fill.h"
+#include "generate/file_layout.h"
 
 namespace {
 
@@ -189,19 +189,29 @@ std::uint64_t head_matches(const FileLayout& layout, const unsigned char* head, 
     if (layout.section_size == 0 || !begin_expected_sections(layout, sections))
         return 0;
     std::uint64_t matches = 0;
-    const std::uint64_t end = std::min<std::uint64_t>(head_length, layout.expected_size);
-    for (std::uint64_t start = 0; start < end; start += layout.section_size) {
-        const auto length = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(layout.section_size, layout.expected_size - start));
-        const char* expected = next_expected_section(sections, length);
-        const auto compared = static_cast<std::size_t>(std::min<std::uint64_t>(length, end - start));
+    const std::uint64_t end = std::min<std::uint64_t>(head_length, layout.file_size);
+    std::uint64_t k = 0;
+    for (std::uint64_t start = 0; start < end; start += layout.section_size, ++k) {
+        const char* expected = expected_section(sections, k);
+        const auto compared =
+            static_cast<std::size_t>(std::min<std::uint64_t>(section_length(layout, k), end - start));
         matches += compared - differing_bytes(expected, head + start, compared);
     }
-    end_expected_sections();
+    end_expected_sections(sections);
     return matches;
 }
 
-void add_fill(std::vector<FillSettings>& fills, const FillSettings& fill, const StatedSettings& stated)
+// A layout of the fill alone: mode, period, byte and checkpoints.
+FileLayout fill_of(std::int32_t fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
+{
+    FileLayout fill;
+    fill.fill_mode = fill_mode;
+    fill.letter_period = letter_period;
+    fill.fill_byte = fill_byte;
+    return fill;
+}
+
+void add_fill(std::vector<FileLayout>& fills, const FileLayout& fill, const StatedSettings& stated)
 {
     if ((stated.has_fill_mode && fill.fill_mode != stated.fill_mode) ||
         (stated.has_letter_period && fill.letter_period != stated.letter_period) ||
@@ -213,32 +223,32 @@ void add_fill(std::vector<FillSettings>& fills, const FillSettings& fill, const 
 
 // The fills worth trying, in the order preferred when two give the same
 // bytes: zero, then a character, then the alphabet.
-std::vector<FillSettings> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
+std::vector<FileLayout> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
 {
-    std::vector<FillSettings> fills;
-    add_fill(fills, {FILL_ZERO, DEFAULT_LETTER_PERIOD, 0, true}, stated);
+    std::vector<FileLayout> fills;
+    add_fill(fills, fill_of(FILL_ZERO, DEFAULT_LETTER_PERIOD, 0), stated);
     if (stated.has_fill_byte) {
-        add_fill(fills, {FILL_CHAR, DEFAULT_LETTER_PERIOD, stated.fill_byte, true}, stated);
+        add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
     } else {
         // A character of 0 is the zero fill over again, unless stated.
         for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
             if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == FILL_CHAR))
-                add_fill(fills, {FILL_CHAR, DEFAULT_LETTER_PERIOD, byte, true}, stated);
+                add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, byte), stated);
     }
     if (stated.has_letter_period) {
-        add_fill(fills, {FILL_ALPHABET, stated.letter_period, 0, true}, stated);
+        add_fill(fills, fill_of(FILL_ALPHABET, stated.letter_period, 0), stated);
     } else {
         for (std::uint32_t period : survey.periods)
-            add_fill(fills, {FILL_ALPHABET, period, 0, true}, stated);
+            add_fill(fills, fill_of(FILL_ALPHABET, period, 0), stated);
     }
     // An empty file shows no letters, and any period gives it.
     if (fills.empty() && survey.empty)
-        add_fill(fills, {FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0, true}, stated);
+        add_fill(fills, fill_of(FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0), stated);
     return fills;
 }
 
 struct Candidate {
-    FileLayout layout;
+    ExpectedFile expected;
     std::uint64_t matches = 0;
 };
 
@@ -259,15 +269,18 @@ Inference infer_layout(const unsigned char* head, std::size_t head_length, std::
         if (stated.has_checkpoints && checkpoints != stated.checkpoints)
             continue;
         const SizeReading& size = checkpoints ? with_checkpoints : without_checkpoints;
-        for (FillSettings fill : candidate_fills(survey, stated)) {
+        for (const FileLayout& fill : candidate_fills(survey, stated)) {
             // The writer never leaves the checkpoints out of the alphabet
             // fill; only a statement makes that a reading.
             if (fill.fill_mode == FILL_ALPHABET && !checkpoints && !stated.has_fill_mode)
                 continue;
-            fill.checkpoints = checkpoints;
             Candidate candidate;
-            candidate.layout = {fill, size.section_size, size.expected_size, size.lower_bound};
-            candidate.matches = head_matches(candidate.layout, head, head_length);
+            candidate.expected.layout = fill;
+            candidate.expected.layout.checkpoints = checkpoints;
+            candidate.expected.layout.section_size = size.section_size;
+            candidate.expected.layout.file_size = size.expected_size;
+            candidate.expected.size_is_lower_bound = size.lower_bound;
+            candidate.matches = head_matches(candidate.expected.layout, head, head_length);
             candidates.push_back(candidate);
         }
     }
@@ -288,18 +301,22 @@ Inference infer_layout(const unsigned char* head, std::size_t head_length, std::
         return inference;
 
     inference.recognised = true;
-    inference.layout = best->layout;
+    inference.expected = best->expected;
     if (best->matches != head_length || stated.has_fill_mode)
         return inference;
-    if (best->layout.fill.fill_mode == FILL_ZERO) {
+    if (best->expected.layout.fill_mode == FILL_ZERO) {
         inference.has_alternative = true;
-        inference.alternative = {FILL_CHAR, DEFAULT_LETTER_PERIOD, 0, best->layout.fill.checkpoints};
+        inference.alternative = fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, 0);
+        inference.alternative.checkpoints = best->expected.layout.checkpoints;
         return inference;
     }
     for (const Candidate& candidate : candidates) {
         if (&candidate != best && candidate.matches == best->matches) {
             inference.has_alternative = true;
-            inference.alternative = candidate.layout.fill;
+            inference.alternative = fill_of(candidate.expected.layout.fill_mode,
+                                            candidate.expected.layout.letter_period,
+                                            candidate.expected.layout.fill_byte);
+            inference.alternative.checkpoints = candidate.expected.layout.checkpoints;
             break;
         }
     }

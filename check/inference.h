@@ -21,10 +21,10 @@ struct Inference {
     // a file the program writes, or when the alphabet fill was stated and
     // its letters show no period; nothing else is then valid.
     bool recognised = false;
-    FileLayout layout;
+    ExpectedFile expected;
     // Other settings that give exactly the same bytes, when there are any.
     bool has_alternative = false;
-    FillSettings alternative;
+    FileLayout alternative;
 };
 
 // `head` holds the first `head_length` bytes of the file of `file_size`

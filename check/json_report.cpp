@@ -24,30 +24,30 @@ const char* source(bool stated)
 void write_settings(JsonWriter& json, const Inference& inference, const StatedSettings& stated,
                     const CheckedSubject& subject)
 {
-    const FileLayout& layout = inference.layout;
+    const FileLayout& layout = inference.expected.layout;
     json.begin_object("settings");
     json.begin_object("fill");
-    json.string("value", fill_name(layout.fill.fill_mode));
+    json.string("value", fill_name(layout.fill_mode));
     json.string("source", source(stated.has_fill_mode));
     json.end_object();
     json.begin_object("letter_period");
-    if (layout.fill.fill_mode != FILL_ALPHABET || layout.fill.letter_period == LONGER_THAN_ANY_SECTION)
+    if (layout.fill_mode != FILL_ALPHABET || layout.letter_period == LONGER_THAN_ANY_SECTION)
         json.null("value");
     else
-        json.number("value", layout.fill.letter_period);
+        json.number("value", layout.letter_period);
     json.boolean("longer_than_a_section",
-                 layout.fill.fill_mode == FILL_ALPHABET && layout.fill.letter_period == LONGER_THAN_ANY_SECTION);
+                 layout.fill_mode == FILL_ALPHABET && layout.letter_period == LONGER_THAN_ANY_SECTION);
     json.string("source", source(stated.has_letter_period));
     json.end_object();
     json.begin_object("fill_byte");
-    if (layout.fill.fill_mode == FILL_CHAR)
-        json.number("value", layout.fill.fill_byte);
+    if (layout.fill_mode == FILL_CHAR)
+        json.number("value", layout.fill_byte);
     else
         json.null("value");
     json.string("source", source(stated.has_fill_byte));
     json.end_object();
     json.begin_object("checkpoints");
-    json.boolean("value", layout.fill.checkpoints);
+    json.boolean("value", layout.checkpoints);
     json.string("source", source(stated.has_checkpoints));
     json.end_object();
     json.begin_object("section_size");
@@ -55,7 +55,7 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
     json.string("source", "inferred");
     json.end_object();
     json.begin_object("expected_size");
-    json.boolean("at_least", layout.size_is_lower_bound);
+    json.boolean("at_least", inference.expected.size_is_lower_bound);
     json.string("source", stated.has_size ? "stated" : "inferred");
     json.end_object();
     json.string("inferred_from", subject.stream ? "stream_head" : "sampled_sections");

@@ -26,7 +26,8 @@ void format_speed(char* text, std::size_t size, double bytes_per_second)
 {
     const double megabytes = bytes_per_second / 1e6;
     const auto tenths = static_cast<std::uint64_t>(megabytes * 10 + 0.5);
-    std::snprintf(text, size, "%s.%u MB/s", format_thousands(tenths / 10), static_cast<unsigned>(tenths % 10));
+    std::snprintf(text, size, "%s.%u MB/s", format_thousands(tenths / 10, platform::end_orderly),
+                  static_cast<unsigned>(tenths % 10));
 }
 
 Progress begin_progress(std::uint64_t total)
@@ -58,8 +59,8 @@ void show_progress(Progress& progress, std::uint64_t done)
                     average > 0 ? static_cast<double>(progress.total - done) / average : 0);
     const auto percent = static_cast<unsigned>(progress.total ? done * 100 / progress.total : 100);
 
-    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", format_thousands(done), percent, speed_text,
-                 left_text);
+    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", format_thousands(done, platform::end_orderly),
+                 percent, speed_text, left_text);
     std::fflush(stderr);
     progress.drawn_at = now;
     progress.drawn_bytes = done;

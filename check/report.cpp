@@ -4,13 +4,14 @@
 #include <string>
 
 #include "check/progress.h"
+#include "platform/platform.h"
 #include "util/format_thousands.h"
 
 namespace {
 
 std::string thousands(std::uint64_t value)
 {
-    return format_thousands(value);
+    return format_thousands(value, platform::end_orderly);
 }
 
 // "1 byte", "2 bytes", "1,000,000 bytes".
@@ -31,7 +32,7 @@ std::string describe_byte(int byte)
     return text;
 }
 
-std::string describe_fill(const FillSettings& fill)
+std::string describe_fill(const FileLayout& fill)
 {
     switch (fill.fill_mode) {
     case FILL_ALPHABET:
@@ -49,7 +50,7 @@ std::string describe_fill(const FillSettings& fill)
     }
 }
 
-std::string describe_checkpoints(const FillSettings& fill)
+std::string describe_checkpoints(const FileLayout& fill)
 {
     return fill.checkpoints ? "checkpoints on" : "checkpoints off";
 }
@@ -103,26 +104,26 @@ void report_stream_head(std::uint64_t head_bytes)
 
 void report_settings(const Inference& inference, const StatedSettings& stated, std::uint64_t file_size)
 {
-    const FileLayout& layout = inference.layout;
+    const FileLayout& layout = inference.expected.layout;
     if (file_size == 0 && !stated.has_size) {
         std::printf("settings:  none to infer: the file is empty\n");
         return;
     }
     const std::string stated_names = stated_list(stated);
     const char* source = stated_names.empty() ? "inferred from the file" : nullptr;
-    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout.fill).c_str(),
-                describe_checkpoints(layout.fill).c_str(), byte_count(layout.section_size).c_str(),
+    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout).c_str(),
+                describe_checkpoints(layout).c_str(), byte_count(layout.section_size).c_str(),
                 source ? source : (stated_names + " stated, the rest inferred").c_str());
     if (inference.has_alternative) {
         std::string alternative = describe_fill(inference.alternative);
-        if (inference.alternative.checkpoints != layout.fill.checkpoints)
+        if (inference.alternative.checkpoints != layout.checkpoints)
             alternative += " with " + describe_checkpoints(inference.alternative);
         std::printf("note:      %s gives the same bytes; read as %s\n", alternative.c_str(),
-                    describe_fill(layout.fill).c_str());
+                    describe_fill(layout).c_str());
     }
-    if (stated.has_size || layout.expected_size != file_size) {
-        std::printf("size:      %s%s bytes expected (%s)\n", layout.size_is_lower_bound ? "at least " : "",
-                    thousands(layout.expected_size).c_str(),
+    if (stated.has_size || layout.file_size != file_size) {
+        std::printf("size:      %s%s bytes expected (%s)\n", inference.expected.size_is_lower_bound ? "at least " : "",
+                    thousands(layout.file_size).c_str(),
                     stated.has_size ? "stated" : "from the checkpoint's section size");
     }
 }
@@ -171,7 +172,7 @@ void report_unreadable_in_section(std::uint64_t section, std::uint64_t offset, s
                 byte_count(length).c_str(), thousands(offset).c_str());
 }
 
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size)
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size)
 {
     const Damage& damage = result.damage;
     const std::uint64_t expected = result.expected_size;
@@ -188,7 +189,7 @@ void report_outcome(const VerifyResult& result, const FileLayout& layout, std::u
         // Short of its size even when an earlier byte differs too.
         if (result.read_end < expected && !result.stream_failed)
             std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(result.read_end).c_str(),
-                        layout.size_is_lower_bound ? "at least " : "", thousands(expected).c_str());
+                        expected_file.size_is_lower_bound ? "at least " : "", thousands(expected).c_str());
         if (damage.damaged_sections > 0)
             std::printf("damaged:   %s in %s of %s\n", byte_count(damage.damaged_bytes).c_str(),
                         thousands(damage.damaged_sections).c_str(),

@@ -27,4 +27,4 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
 // sections, the damaged ranges, misplaced sections and unreadable ranges;
 // then the bytes read and the average read speed. `file_size` is the size
 // the file had when opened.
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size);
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size);

@@ -103,7 +103,7 @@ int run_check(int argc, char** argv)
     // checkpoints give no more than a section size.
     const bool to_the_end = stream && !request.stated.has_size && !stream_ended;
     if (to_the_end)
-        inference.layout.size_is_lower_bound = false;
+        inference.expected.size_is_lower_bound = false;
     if (stream_ended && !request.stated.has_size)
         file_size = head.size();
 
@@ -112,7 +112,7 @@ int run_check(int argc, char** argv)
             report_stream();
         else
             report_file(request.path, file_size);
-        report_settings(inference, request.stated, to_the_end ? inference.layout.expected_size : file_size);
+        report_settings(inference, request.stated, to_the_end ? inference.expected.layout.file_size : file_size);
         if (stream)
             report_stream_head(head.size());
         std::fflush(stdout);
@@ -120,8 +120,8 @@ int run_check(int argc, char** argv)
     FileSource source(file, stream, stream ? std::move(head) : std::vector<unsigned char>{});
     std::vector<unsigned char>().swap(head);
     VerifyResult result;
-    if (source.allocate(inference.layout.section_size))
-        result = verify_file(source, file_size, inference.layout, {request.list_all && !request.json, to_the_end});
+    if (source.allocate(inference.expected.layout.section_size))
+        result = verify_file(source, file_size, inference.expected, {request.list_all && !request.json, to_the_end});
     else
         result.out_of_memory = true;
     if (!stream)
@@ -133,7 +133,7 @@ int run_check(int argc, char** argv)
         const CheckedSubject subject{request.path, stream, file_size, request.cached, 0};
         std::fputs(json_report(subject, inference, request.stated, result).c_str(), stdout);
     } else {
-        report_outcome(result, inference.layout, file_size);
+        report_outcome(result, inference.expected, file_size);
     }
     const Damage& damage = result.damage;
     const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0 &&

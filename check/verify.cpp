@@ -18,12 +18,6 @@ namespace {
 constexpr std::uint32_t RECOVERY_PIECE = 4096;
 constexpr double RECOVERY_SECONDS = 5.0;
 
-// The sections a file of `size` bytes has: no sum that could wrap.
-std::uint64_t section_count(std::uint64_t size, std::uint32_t section_size)
-{
-    return size / section_size + (size % section_size != 0 ? 1 : 0);
-}
-
 // A section as it came from the file.
 struct FoundSection {
     const unsigned char* bytes = nullptr;
@@ -176,18 +170,20 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
 
 } // namespace
 
-VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const FileLayout& layout,
+VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                          const VerifyOptions& options)
 {
     VerifyResult result;
     const bool list_all = options.list_all;
     const bool open_ended = options.to_the_end;
-    std::uint64_t expected_size = open_ended ? UNKNOWN_SIZE
-                                  : layout.size_is_lower_bound && file_size != UNKNOWN_SIZE
-                                      ? std::max(file_size, layout.expected_size)
-                                      : layout.expected_size;
+    FileLayout layout = expected.layout;
+    if (open_ended)
+        layout.file_size = UNKNOWN_SIZE;
+    else if (expected.size_is_lower_bound && file_size != UNKNOWN_SIZE)
+        layout.file_size = std::max(file_size, layout.file_size);
+    std::uint64_t& expected_size = layout.file_size;
     const std::uint32_t section_size = layout.section_size;
-    result.sections = section_size ? section_count(expected_size, section_size) : 0;
+    result.sections = section_count(layout);
 
     const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
     auto* recovery_buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
@@ -207,13 +203,13 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const File
     Progress progress = begin_progress(open_ended ? 0 : std::min(file_size, expected_size));
     for (std::uint64_t index = 0; index < result.sections; ++index) {
         const std::uint64_t start = index * section_size;
-        const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(section_size, expected_size - start));
-        const char* expected = next_expected_section(sections, length);
+        const std::uint32_t length = section_length(layout, index);
+        const char* expected_bytes = expected_section(sections, index);
 
         if (start >= file_size) {
             // The file ends before this section: it and all after it are
             // missing.
-            result.damage.note_first({start, index, static_cast<unsigned char>(expected[0]), END_OF_FILE});
+            result.damage.note_first({start, index, static_cast<unsigned char>(expected_bytes[0]), END_OF_FILE});
             result.damage.damaged_sections += result.sections - index;
             result.damage.damaged_bytes += expected_size - start;
             result.damage.ranges.add(start, expected_size - start);
@@ -223,7 +219,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const File
         }
 
         const auto present = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, file_size - start));
-        const bool go_on = verifier.check(index, start, length, present, expected, open_ended);
+        const bool go_on = verifier.check(index, start, length, present, expected_bytes, open_ended);
         show_progress(progress, result.read_end);
         if (!go_on) {
             // Whatever the stream had after the failure is unknown.
@@ -239,7 +235,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const File
             // The end came early: a stream's, or a file cut while read.
             if (open_ended) {
                 expected_size = result.read_end;
-                result.sections = section_count(expected_size, section_size);
+                result.sections = section_count(layout);
                 break;
             }
             result.size_changed = file_size != UNKNOWN_SIZE;
@@ -265,7 +261,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const File
     }
 
     result.seconds = end_progress(progress);
-    end_expected_sections();
+    end_expected_sections(sections);
     platform::release_pages(recovery_buffer, buffer_bytes);
     platform::release_pages(piece, RECOVERY_PIECE);
     return result;

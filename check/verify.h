@@ -37,11 +37,11 @@ struct VerifyOptions {
     // Every damaged section is reported as it is met.
     bool list_all = false;
     // The expected size is unknown: the file is whatever the stream holds
-    // up to its end, and the layout's expected size is not used.
+    // up to its end, and the layout's file size is not used.
     bool to_the_end = false;
 };
 
 // Checks the bytes of `source`, `file_size` of them as the file was when
-// opened (UNKNOWN_SIZE for a stream), against `layout`.
-VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const FileLayout& layout,
+// opened (UNKNOWN_SIZE for a stream), against `expected`.
+VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                          const VerifyOptions& options);
