@@ -28,16 +28,41 @@ int fail(const char* format, const char* a, const char* b = "")
     return TROUBLE;
 }
 
-// The first bytes of the open file, for the inference, after which a file
-// is back at its start; false when they cannot be read.
-bool read_head(FileHandle file, std::uint64_t file_size, bool stream, std::vector<unsigned char>& head)
+// The first bytes of a stream, for the inference, kept to be checked
+// after it; false when they cannot be read.
+bool read_head(FileHandle file, std::vector<unsigned char>& head)
 {
-    head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, INFERENCE_HEAD_BYTES)));
+    head.resize(INFERENCE_HEAD_BYTES);
     std::uint32_t got = 0;
     if (!read_fully(file, head.data(), static_cast<std::uint32_t>(head.size()), got))
         return false;
     head.resize(got);
-    return stream || platform::rewind_file(file);
+    return true;
+}
+
+// Sections spread over the whole file, for the inference. A sample that
+// cannot be read is left out: the check reports what cannot be read.
+SectionSamples read_samples(FileHandle file, std::uint64_t file_size)
+{
+    SectionSamples samples;
+    const std::uint64_t sections = file_size / DEFAULT_SECTION_SIZE + (file_size % DEFAULT_SECTION_SIZE != 0);
+    for (const std::uint64_t k : sampled_sections(sections)) {
+        SectionSample sample;
+        sample.offset = k * DEFAULT_SECTION_SIZE;
+        const std::uint64_t wanted = k < FIRST_SAMPLED ? DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
+        sample.bytes.resize(static_cast<std::size_t>(std::min(wanted, file_size - sample.offset)));
+        std::uint32_t got = 0;
+        std::size_t filled = 0;
+        while (filled < sample.bytes.size() &&
+               platform::read_file_at(file, sample.offset + filled, sample.bytes.data() + filled,
+                                      static_cast<std::uint32_t>(sample.bytes.size() - filled), got) &&
+               got > 0)
+            filled += got;
+        sample.bytes.resize(filled);
+        if (filled > 0)
+            samples.push_back(std::move(sample));
+    }
+    return samples;
 }
 
 // Every byte of the report reached standard output; otherwise a script
@@ -80,16 +105,14 @@ int run_check(int argc, char** argv)
         return fail("cannot open %s: %s", name, platform::read_failure());
 
     std::vector<unsigned char> head;
-    if (!read_head(file, file_size, stream, head)) {
-        if (!stream)
-            platform::close_file(file);
+    if (stream && !read_head(file, head))
         return fail("cannot read %s: %s", name, platform::read_failure());
-    }
     // A stream that ends within the head is all there: its size is known.
     const bool stream_ended = stream && head.size() < INFERENCE_HEAD_BYTES;
     const std::uint64_t size_for_inference = stream ? (request.stated.has_size ? request.stated.size : head.size())
                                                     : file_size;
-    Inference inference = infer_layout(head.data(), head.size(), size_for_inference, request.stated);
+    Inference inference = infer_layout(stream ? head_samples(head.data(), head.size()) : read_samples(file, file_size),
+                                       size_for_inference, request.stated);
     if (!inference.recognised) {
         if (!stream)
             platform::close_file(file);

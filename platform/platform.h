@@ -83,11 +83,8 @@ FileHandle standard_input_for_reading();
 // the place where read_file goes on; false on failure (see read_failure()),
 // as it is on a stream, which has no offsets.
 bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32_t length, std::uint32_t& got);
-// Goes back to the start of a file opened for reading; false on failure
-// (see read_failure()).
-bool rewind_file(FileHandle file);
-// Why the last open_file_for_reading, read_file, read_file_at or
-// rewind_file failed, in a few words.
+// Why the last open_file_for_reading, read_file or read_file_at failed, in
+// a few words.
 const char* read_failure();
 
 // Seconds on a clock that only goes forward, from an arbitrary start.

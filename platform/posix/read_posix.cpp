@@ -75,15 +75,6 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
     return true;
 }
 
-bool rewind_file(FileHandle file)
-{
-    if (lseek(static_cast<int>(file), 0, SEEK_SET) != 0) {
-        last_read_failure = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 const char* read_failure()
 {
     return last_read_failure;

@@ -109,16 +109,6 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
     return true;
 }
 
-bool rewind_file(FileHandle file)
-{
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(file), start, nullptr, FILE_BEGIN)) {
-        note_failure(GetLastError());
-        return false;
-    }
-    return true;
-}
-
 const char* read_failure()
 {
     return last_read_failure;
