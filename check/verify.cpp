@@ -128,8 +128,10 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
         result_.bytes_read -= range.length;
     result_.read_end = start + found.got;
 
+    // Intact sections, nearly all of them, cost one comparison.
+    const bool same = found.unreadable.empty() && std::memcmp(expected, found.bytes, found.got) == 0;
     std::uint64_t differing = 0;
-    std::uint32_t from = 0;
+    std::uint32_t from = same ? found.got : 0;
     for (const ByteRange& range : found.unreadable) {
         differing += note_differences(damage, start + from, expected + from, found.bytes + from,
                                       static_cast<std::size_t>(range.offset - from));
