@@ -16,6 +16,10 @@ inline constexpr FileHandle INVALID_HANDLE_VALUE = -1;
 
 namespace platform {
 
+// Whether standard output is open; asked before prepare_process(), which
+// puts the null device in the place of a closed one.
+bool standard_output_is_open();
+
 // Process set-up, before anything else runs: reopens closed standard
 // descriptors on the null device and ignores a broken pipe.
 void prepare_process();
@@ -77,11 +81,15 @@ FileHandle open_file_for_reading(const char* path, std::uint64_t& size);
 // Reads up to `length` bytes with one request; false on failure (see
 // read_failure()), otherwise `got` holds what came, 0 at the end of the file.
 bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t& got);
-// Goes back to the start of a file opened for reading; false on failure
-// (see read_failure()).
-bool rewind_file(FileHandle file);
-// Why the last open_file_for_reading, read_file or rewind_file failed, in a
-// few words.
+// Standard input, to be read like a file opened for reading (in binary
+// mode, where the platform has another).
+FileHandle standard_input_for_reading();
+// Reads up to `length` bytes from `offset` with one request, without moving
+// the place where read_file goes on; false on failure (see read_failure()),
+// as it is on a stream, which has no offsets.
+bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32_t length, std::uint32_t& got);
+// Why the last open_file_for_reading, read_file or read_file_at failed, in
+// a few words.
 const char* read_failure();
 
 // Seconds on a clock that only goes forward, from an arbitrary start.

@@ -76,7 +76,7 @@ std::optional<FileLayout> alternative_of(const Inference& inference)
 Inference infer(const std::string& file, const StatedSettings& stated = {})
 {
     const std::size_t head = std::min(file.size(), INFERENCE_HEAD_BYTES);
-    return infer_layout(reinterpret_cast<const unsigned char*>(file.data()), head, file.size(), stated);
+    return infer_layout(head_samples(reinterpret_cast<const unsigned char*>(file.data()), head), file.size(), stated);
 }
 
 std::uint32_t section_size_of(std::uint64_t file_size)

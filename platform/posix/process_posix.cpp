@@ -49,6 +49,11 @@ void flush_and_restore()
 
 namespace platform {
 
+bool standard_output_is_open()
+{
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF;
+}
+
 void prepare_process()
 {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {

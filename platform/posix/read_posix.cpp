@@ -56,12 +56,22 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
     return true;
 }
 
-bool rewind_file(FileHandle file)
+FileHandle standard_input_for_reading()
 {
-    if (lseek(static_cast<int>(file), 0, SEEK_SET) != 0) {
+    return STDIN_FILENO;
+}
+
+bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32_t length, std::uint32_t& got)
+{
+    ssize_t count;
+    do
+        count = pread(static_cast<int>(file), data, length, static_cast<off_t>(offset));
+    while (count < 0 && errno == EINTR);
+    if (count < 0) {
         last_read_failure = std::strerror(errno);
         return false;
     }
+    got = static_cast<std::uint32_t>(count);
     return true;
 }
 

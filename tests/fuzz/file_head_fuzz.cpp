@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    const Inference inference = infer_layout(head, head_length, file_size, StatedSettings{});
+    const Inference inference = infer_layout(head_samples(head, head_length), file_size, StatedSettings{});
     if (inference.recognised) {
         const FileLayout& layout = inference.expected.layout;
         if (layout.section_size > DEFAULT_SECTION_SIZE || (layout.section_size == 0 && layout.file_size != 0) ||
