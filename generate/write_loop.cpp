@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "generate/section_source.h"
+#include "generate/write_behind.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "util/format_thousands.h"
@@ -23,13 +24,14 @@ void print_start_banner()
     std::printf("\n");
 }
 
-void close_and_release()
+// False when the close reported a failure.
+bool close_and_release()
 {
     FileHandle file = take_output_handle();
-    if (file != INVALID_HANDLE_VALUE)
-        platform::close_file(file);
+    const bool closed = file == INVALID_HANDLE_VALUE || platform::close_file(file);
     platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
     run_state.section_buffer = nullptr;
+    return closed;
 }
 
 } // namespace
@@ -43,6 +45,8 @@ void write_file()
     std::uint32_t section_number = 0;
     std::uint32_t length = run_state.section_size;
     SectionSource sections = begin_sections(length);
+    WriteBehind behind = begin_write_behind(file);
+    bool failed = false;
 
     while (written < run_state.file_size) {
         if (run_state.file_size - written < length)
@@ -55,13 +59,23 @@ void write_file()
         // A write that takes nothing would repeat without end: it counts as
         // a failure too.
         if (!platform::write_file(file, section, length, accepted) || accepted == 0) {
-            std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(written));
+            failed = true;
             break;
         }
         written += accepted;
         std::printf("\rwrote %12s", format_thousands(written));
         std::fflush(stdout);
+        if (!note_written(behind, written)) {
+            failed = true;
+            break;
+        }
     }
 
-    close_and_release();
+    // What the progress line counted is on the disk before the run ends; a
+    // failure on the way there is a write error, with no more bytes counted
+    // than are known to have reached the disk.
+    const bool on_disk = finish_write_behind(behind, written);
+    const bool closed = close_and_release();
+    if (failed || !on_disk || !closed)
+        std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(bytes_kept(behind, written)));
 }
