@@ -16,6 +16,9 @@ const char CHECK_USAGE[] =
     "  --size N                    the size the file was made with; a file\n"
     "                              shorter or longer than that is damaged\n"
     "  --all                       list every damaged section\n"
+    "  --cached                    read through the page cache and leave it as\n"
+    "                              it is, for a file known to be on the medium;\n"
+    "                              otherwise the file is read from the medium\n"
     "  --help                      show this text\n"
     "Exit status: 0 intact, 1 damaged or truncated, 2 unreadable, not written\n"
     "by filegen, or a mistake on the command line.\n";
@@ -125,6 +128,10 @@ bool parse_check_options(int argc, char** argv, CheckRequest& request, const cha
         }
         if (std::strcmp(argument, "--all") == 0) {
             request.list_all = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--cached") == 0) {
+            request.cached = true;
             continue;
         }
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {

@@ -8,6 +8,9 @@ struct CheckRequest {
     StatedSettings stated;
     // List every damaged section, not only the first difference.
     bool list_all = false;
+    // Read through the page cache and leave it as it is: for a file known to
+    // be on the medium already.
+    bool cached = false;
     bool help = false;
 };
 

@@ -22,3 +22,6 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
 // Intact, or the first difference and how many sections differ; then the
 // bytes read and the average read speed.
 void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size);
+
+// Bytes that were read from the page cache, not from the medium.
+void report_cached_bytes(std::uint64_t cached);

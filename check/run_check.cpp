@@ -7,6 +7,7 @@
 #include "check/check_options.h"
 #include "check/file_reading.h"
 #include "check/inference.h"
+#include "check/medium_reader.h"
 #include "check/report.h"
 #include "check/verify.h"
 #include "platform/platform.h"
@@ -79,7 +80,17 @@ int run_check(int argc, char** argv)
     report_file(request.path, file_size);
     report_settings(inference, request.stated, file_size);
     std::fflush(stdout);
-    const VerifyResult result = verify_file(file, file_size, inference.layout, request.list_all);
+    // A check right after writing reads the medium, not what the writer left
+    // in the cache.
+    const std::uint64_t left_cached = request.cached ? 0 : drop_cached_file(file, file_size);
+    MediumReader reader;
+    VerifyResult result;
+    if (begin_medium_reader(reader, file, inference.layout.section_size,
+                            request.cached ? ReadingWay::cached : ReadingWay::medium))
+        result = verify_file(reader, file_size, inference.layout, request.list_all);
+    else
+        result.out_of_memory = true;
+    end_medium_reader(reader);
     platform::close_file(file);
     if (result.out_of_memory)
         return fail("not enough memory to check %s%s", request.path);
@@ -92,5 +103,8 @@ int run_check(int argc, char** argv)
         return TROUBLE;
     }
     report_outcome(result, inference.layout, file_size);
+    // Past the cache, the kernel writes such pages out before reading them.
+    if (left_cached > 0 && !reader.from_medium)
+        report_cached_bytes(left_cached);
     return result.has_difference || result.extra_bytes > 0 ? DAMAGED : INTACT;
 }

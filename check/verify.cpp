@@ -5,7 +5,6 @@
 
 #include "check/checkpoint_reader.h"
 #include "check/expected_sections.h"
-#include "check/file_reading.h"
 #include "check/progress.h"
 #include "check/report.h"
 
@@ -27,7 +26,7 @@ void list_damaged_section(const Difference& difference, std::uint64_t section_st
 
 } // namespace
 
-VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLayout& layout, bool list_all)
+VerifyResult verify_file(MediumReader& reader, std::uint64_t file_size, const FileLayout& layout, bool list_all)
 {
     VerifyResult result;
     const std::uint64_t expected_size =
@@ -35,12 +34,8 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
     const std::uint32_t section_size = layout.section_size;
     result.sections = section_size ? (expected_size + section_size - 1) / section_size : 0;
 
-    const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
-    auto* buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
     ExpectedSections sections;
-    if (buffer == nullptr || (section_size > 0 && !begin_expected_sections(layout, sections))) {
-        if (buffer != nullptr)
-            platform::release_pages(buffer, buffer_bytes);
+    if (section_size > 0 && !begin_expected_sections(layout, sections)) {
         result.out_of_memory = true;
         return result;
     }
@@ -72,7 +67,8 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
 
         std::uint32_t got = 0;
         const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, file_size - start));
-        if (!read_fully(file, buffer, wanted, got)) {
+        const unsigned char* const buffer = read_piece(reader, wanted, got);
+        if (buffer == nullptr) {
             result.read_failed = true;
             result.failed_at = start;
             break;
@@ -98,7 +94,8 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
         if (!result.has_difference) {
             // Every section is right; the first byte past them is not.
             std::uint32_t got = 0;
-            if (read_fully(file, buffer, 1, got) && got == 1) {
+            const unsigned char* const buffer = read_piece(reader, 1, got);
+            if (buffer != nullptr && got == 1) {
                 result.has_difference = true;
                 result.first = {expected_size, result.sections, END_OF_FILE, buffer[0]};
             }
@@ -107,6 +104,5 @@ VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLay
 
     result.seconds = end_progress(progress);
     end_expected_sections();
-    platform::release_pages(buffer, buffer_bytes);
     return result;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "check/check_settings.h"
-#include "platform/platform.h"
+#include "check/medium_reader.h"
 
 // Stands for the end of the file where a byte was expected or found.
 inline constexpr int END_OF_FILE = -1;
@@ -36,6 +36,6 @@ struct VerifyResult {
     bool out_of_memory = false;
 };
 
-// Checks the open file of `file_size` bytes against `layout`; with
-// `list_all`, every damaged section is reported as it is met.
-VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLayout& layout, bool list_all);
+// Checks the file of `file_size` bytes that `reader` reads against
+// `layout`; with `list_all`, every damaged section is reported as it is met.
+VerifyResult verify_file(MediumReader& reader, std::uint64_t file_size, const FileLayout& layout, bool list_all);
