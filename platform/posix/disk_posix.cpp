@@ -32,7 +32,6 @@ platform::DiskStep outcome(int result)
     case ESPIPE:
     case ENOSYS:
     case EOPNOTSUPP:
-    case EROFS:
         return platform::DiskStep::unsupported;
     default:
         // The interrupt may have closed the file under this call.
