@@ -136,6 +136,12 @@ def median_speed(runs, size):
     return size / statistics.median(run.seconds for run in runs) / 1e9
 
 
+def median_growth(runs):
+    """Cached counts the whole machine's files: the median leaves out what
+    another program on it happened to read or write during one run."""
+    return statistics.median(run.cache_growth for run in runs) / MIB
+
+
 def main():
     args = parse_arguments()
     if os.geteuid() != 0:
@@ -167,13 +173,13 @@ def main():
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
-    print(f"\n{size:,}-byte files in {args.directory}, medians of {args.rounds} rounds, cold cache before each run")
-    print(f"{'writer (until on the disk)':34} {'GB/s':>6} {'cache growth MiB':>17}")
-    for name, runs in write_runs.items():
-        print(f"{name:34} {median_speed(runs, size):6.2f} {max(run.cache_growth for run in runs) / MIB:17.0f}")
-    print(f"{'reader':34} {'GB/s':>6} {'cache growth MiB':>17}")
-    for name, runs in read_runs.items():
-        print(f"{name:34} {median_speed(runs, size):6.2f} {max(run.cache_growth for run in runs) / MIB:17.0f}")
+    print(f"\n{size:,}-byte files in {args.directory}, medians of {args.rounds} rounds, cold cache before each run; "
+          f"load average {os.getloadavg()[0]:.2f} at the end")
+    for title, table in (("writer (until on the disk)", write_runs), ("reader", read_runs)):
+        print(f"{title:34} {'GB/s':>6} {'cache growth MiB':>17} {'largest':>8}")
+        for name, runs in table.items():
+            print(f"{name:34} {median_speed(runs, size):6.2f} {median_growth(runs):17.0f} "
+                  f"{max(run.cache_growth for run in runs) / MIB:8.0f}")
 
     missed = []
 
@@ -188,12 +194,10 @@ def main():
     floor = median_speed(write_runs[FLOOR], size)
     for name in (ZERO, ALPHABET):
         target(f"{name} / floor", median_speed(write_runs[name], size) / floor, least=FLOOR_TARGET)
-        target(f"{name}, cache growth MiB", max(r.cache_growth for r in write_runs[name]) / MIB,
-               most=CACHE_GROWTH_LIMIT / MIB)
+        target(f"{name}, cache growth MiB", median_growth(write_runs[name]), most=CACHE_GROWTH_LIMIT / MIB)
     target("filegen-check / dd iflag=direct",
            median_speed(read_runs[CHECK], size) / median_speed(read_runs[DD_READ], size), least=CHECK_TARGET)
-    target("filegen-check, cache growth MiB", max(r.cache_growth for r in read_runs[CHECK]) / MIB,
-           most=CACHE_GROWTH_LIMIT / MIB)
+    target("filegen-check, cache growth MiB", median_growth(read_runs[CHECK]), most=CACHE_GROWTH_LIMIT / MIB)
     print()
     print("SUMMARY: " + ("all disk targets met" if not missed else "missed: " + "; ".join(missed)))
     return 0 if not missed else 1

@@ -7,48 +7,52 @@
 
 namespace {
 
-// Reads from the medium are this long: the disk streams at its full speed
-// only when each request is long, since the comparing waits for every read.
-constexpr std::size_t MEDIUM_READ = std::size_t{16} << 20;
+// Reads from the medium are this long: long requests keep the disk at its
+// full speed.
+constexpr std::uint32_t MEDIUM_READ = std::uint32_t{8} << 20;
 // Read pages are dropped from the cache in stretches of this much.
 constexpr std::uint64_t DROP_STRETCH = std::uint64_t{64} << 20;
 
-std::size_t rounded_up(std::size_t value, std::size_t unit)
-{
-    return (value + unit - 1) / unit * unit;
-}
-
-// Moves the bytes not handed out yet to the buffer's front, so that they
-// end where a read may start (aligned for reads from the medium).
-void make_room(MediumReader& reader, std::size_t alignment)
+// Moves the bytes not handed out yet to the buffer's front.
+void make_room(MediumReader& reader)
 {
     const std::size_t left = reader.end - reader.begin;
-    const std::size_t start = rounded_up(left, alignment) - left;
-    std::memmove(reader.buffer + start, reader.buffer + reader.begin, left);
-    reader.begin = start;
-    reader.end = start + left;
+    std::memmove(reader.buffer, reader.buffer + reader.begin, left);
+    reader.begin = 0;
+    reader.end = left;
+}
+
+void start_next_read(MediumReader& reader)
+{
+    reader.reading_into ^= 1;
+    platform::start_medium_read(reader.file, reader.blocks[reader.reading_into], MEDIUM_READ, reader.next_offset);
+    reader.read_pending = true;
 }
 
 bool fill_from_medium(MediumReader& reader, std::uint32_t length)
 {
-    const std::size_t alignment = platform::medium_read_alignment();
     while (reader.end - reader.begin < length && !reader.at_end) {
-        if (reader.end + MEDIUM_READ > reader.capacity)
-            make_room(reader, alignment);
         std::uint32_t got = 0;
-        if (!platform::read_file(reader.file, reader.buffer + reader.end, MEDIUM_READ, got))
+        reader.read_pending = false;
+        if (!platform::finish_medium_read(got))
             return false;
+        const unsigned char* const arrived = reader.blocks[reader.reading_into];
+        reader.next_offset += got;
+        // Reads from the medium come back whole but at the end of the file.
+        reader.at_end = got < MEDIUM_READ;
+        if (!reader.at_end)
+            start_next_read(reader);
+        if (reader.end + got > reader.capacity)
+            make_room(reader);
+        std::memcpy(reader.buffer + reader.end, arrived, got);
         reader.end += got;
-        // Only the end of the file cuts a read from the medium short of a
-        // whole number of blocks.
-        reader.at_end = got == 0 || got % alignment != 0;
     }
     return true;
 }
 
 bool fill_through_cache(MediumReader& reader, std::uint32_t length)
 {
-    make_room(reader, 1);
+    make_room(reader);
     const auto wanted = static_cast<std::uint32_t>(length - (reader.end - reader.begin));
     std::uint32_t got = 0;
     if (!read_fully(reader.file, reader.buffer + reader.end, wanted, got))
@@ -77,11 +81,22 @@ bool begin_medium_reader(MediumReader& reader, FileHandle file, std::uint32_t lo
     reader.from_medium = way == ReadingWay::medium && platform::read_from_medium(file);
     reader.drop_behind = way == ReadingWay::medium && !reader.from_medium;
     const std::size_t piece = std::max<std::size_t>(longest_piece, 1);
-    reader.capacity = reader.from_medium
-                          ? rounded_up(piece, platform::medium_read_alignment()) + MEDIUM_READ
-                          : piece;
-    reader.buffer = static_cast<unsigned char*>(platform::allocate_pages(reader.capacity));
-    return reader.buffer != nullptr;
+    // The blocks first, where the pages start: aligned as reads past the
+    // cache want them.
+    const std::size_t blocks = reader.from_medium ? 2 * std::size_t{MEDIUM_READ} : 0;
+    reader.capacity = reader.from_medium ? piece + MEDIUM_READ : piece;
+    reader.memory_size = blocks + reader.capacity;
+    reader.memory = static_cast<unsigned char*>(platform::allocate_pages(reader.memory_size));
+    if (reader.memory == nullptr)
+        return false;
+    reader.buffer = reader.memory + blocks;
+    if (reader.from_medium) {
+        reader.blocks[0] = reader.memory;
+        reader.blocks[1] = reader.memory + MEDIUM_READ;
+        reader.reading_into = 1;
+        start_next_read(reader);
+    }
+    return true;
 }
 
 const unsigned char* read_piece(MediumReader& reader, std::uint32_t length, std::uint32_t& got)
@@ -100,9 +115,15 @@ const unsigned char* read_piece(MediumReader& reader, std::uint32_t length, std:
 
 void end_medium_reader(MediumReader& reader)
 {
+    // A read still on its way lands in the blocks: it must be over before
+    // they go.
+    std::uint32_t got = 0;
+    if (reader.read_pending)
+        platform::finish_medium_read(got);
     if (reader.drop_behind)
         platform::drop_cached_range(reader.file, reader.dropped, 0);
-    if (reader.buffer != nullptr)
-        platform::release_pages(reader.buffer, reader.capacity);
+    if (reader.memory != nullptr)
+        platform::release_pages(reader.memory, reader.memory_size);
+    reader.memory = nullptr;
     reader.buffer = nullptr;
 }

@@ -1,8 +1,9 @@
 // Reads a file from start to end in pieces of the caller's choosing, from
 // the medium itself where the platform allows: past the page cache, in
-// long aligned reads, so that the check sees what the disk holds and leaves
-// the cache to the rest of the machine. Otherwise through the cache, with
-// what was read dropped behind it unless the caller keeps it.
+// long reads made in the background while the caller compares, so that the
+// check sees what the disk holds, at the disk's speed, and leaves the cache
+// to the rest of the machine. Otherwise through the cache, with what was
+// read dropped behind it unless the caller keeps it.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,16 @@ struct MediumReader {
     FileHandle file = INVALID_HANDLE_VALUE;
     bool from_medium = false;
     bool drop_behind = false;
+    // The memory of the buffer and, reading from the medium, of the two
+    // blocks the reads land in: one is read while the other is handed out.
+    unsigned char* memory = nullptr;
+    std::size_t memory_size = 0;
     unsigned char* buffer = nullptr;
     std::size_t capacity = 0;
+    unsigned char* blocks[2] = {nullptr, nullptr};
+    int reading_into = 0;
+    bool read_pending = false;
+    std::uint64_t next_offset = 0;
     // The bytes read and not handed out yet lie at [begin, end).
     std::size_t begin = 0;
     std::size_t end = 0;

@@ -104,11 +104,16 @@ void drop_cached_range(FileHandle file, std::uint64_t offset, std::uint64_t leng
 std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
 
 // Makes reads of a file opened for reading come from the medium, past the
-// page cache, into buffers aligned to medium_read_alignment() and of lengths
-// that are multiples of it (the last read of the file may come back short).
+// page cache, into buffers of allocate_pages() at offsets and of lengths
+// that are whole pages (the last read of the file may come back short).
 // False where that is not possible; the reads then go through the cache.
 bool read_from_medium(FileHandle file);
-std::size_t medium_read_alignment();
+// Starts reading up to `length` bytes at `offset` of such a file into
+// `data`, and returns at once where the platform can read in the background;
+// one read at a time. finish_medium_read waits for it: false on failure (see
+// read_failure()), otherwise `got` holds what came, 0 at the end of the file.
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset);
+bool finish_medium_read(std::uint32_t& got);
 
 // Seconds on a clock that only goes forward, from an arbitrary start.
 double monotonic_seconds();

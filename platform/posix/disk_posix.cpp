@@ -120,9 +120,4 @@ bool read_from_medium(FileHandle file)
     return readable;
 }
 
-std::size_t medium_read_alignment()
-{
-    return MEDIUM_ALIGNMENT;
-}
-
 } // namespace platform

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -10,6 +12,30 @@
 namespace {
 
 const char* last_read_failure = "";
+
+// The kernel's own asynchronous reads: no thread, the disk reads while the
+// caller works. Set up once; where the kernel refuses, reads are made
+// at once instead.
+aio_context_t read_context = 0;
+bool read_context_tried = false;
+
+struct MediumRead {
+    bool in_background = false;
+    // The outcome of a read made at once: bytes, or -1 and `error`.
+    ssize_t result = 0;
+    int error = 0;
+};
+MediumRead medium_read;
+
+bool background_reads()
+{
+    if (!read_context_tried) {
+        read_context_tried = true;
+        if (syscall(SYS_io_setup, 1, &read_context) != 0)
+            read_context = 0;
+    }
+    return read_context != 0;
+}
 
 } // namespace
 
@@ -53,6 +79,52 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
         return false;
     }
     got = static_cast<std::uint32_t>(count);
+    return true;
+}
+
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
+{
+    medium_read = MediumRead{};
+    if (background_reads()) {
+        iocb request{};
+        request.aio_lio_opcode = IOCB_CMD_PREAD;
+        request.aio_fildes = static_cast<std::uint32_t>(file);
+        request.aio_buf = reinterpret_cast<std::uintptr_t>(data);
+        request.aio_nbytes = length;
+        request.aio_offset = static_cast<std::int64_t>(offset);
+        iocb* requests[] = {&request};
+        if (syscall(SYS_io_submit, read_context, 1, requests) == 1) {
+            medium_read.in_background = true;
+            return;
+        }
+    }
+    do
+        medium_read.result = pread(static_cast<int>(file), data, length, static_cast<off_t>(offset));
+    while (medium_read.result < 0 && errno == EINTR);
+    medium_read.error = errno;
+}
+
+bool finish_medium_read(std::uint32_t& got)
+{
+    if (medium_read.in_background) {
+        io_event event{};
+        long count;
+        do
+            count = syscall(SYS_io_getevents, read_context, 1, 1, &event, nullptr);
+        while (count < 0 && errno == EINTR);
+        medium_read.in_background = false;
+        if (count != 1) {
+            last_read_failure = std::strerror(errno);
+            return false;
+        }
+        medium_read.result = event.res < 0 ? -1 : static_cast<ssize_t>(event.res);
+        medium_read.error = event.res < 0 ? static_cast<int>(-event.res) : 0;
+    }
+    if (medium_read.result < 0) {
+        last_read_failure = std::strerror(medium_read.error);
+        return false;
+    }
+    got = static_cast<std::uint32_t>(medium_read.result);
     return true;
 }
 

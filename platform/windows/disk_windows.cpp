@@ -31,9 +31,4 @@ bool read_from_medium(FileHandle)
     return false;
 }
 
-std::size_t medium_read_alignment()
-{
-    return 1;
-}
-
 } // namespace platform

@@ -64,6 +64,36 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
     return true;
 }
 
+namespace {
+
+// Reads past the cache are never asked for here (read_from_medium says
+// no); a read asked for anyway is made when it is waited for.
+struct MediumRead {
+    FileHandle file;
+    void* data;
+    std::uint32_t length;
+    std::uint64_t offset;
+};
+MediumRead medium_read{};
+
+} // namespace
+
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
+{
+    medium_read = {file, data, length, offset};
+}
+
+bool finish_medium_read(std::uint32_t& got)
+{
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(medium_read.offset);
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(medium_read.file), position, nullptr, FILE_BEGIN)) {
+        note_failure(GetLastError());
+        return false;
+    }
+    return read_file(medium_read.file, medium_read.data, medium_read.length, got);
+}
+
 bool rewind_file(FileHandle file)
 {
     LARGE_INTEGER start{};
