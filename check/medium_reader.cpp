@@ -7,9 +7,10 @@
 
 namespace {
 
-// Reads from the medium are this long: long requests keep the disk at its
-// full speed.
-constexpr std::uint32_t MEDIUM_READ = std::uint32_t{8} << 20;
+// Reads from the medium are this long, and several are on their way at
+// once, so that the disk never waits for the next request.
+constexpr std::uint32_t MEDIUM_READ = std::uint32_t{4} << 20;
+constexpr int BLOCKS = platform::MEDIUM_READS_AT_ONCE;
 // Read pages are dropped from the cache in stretches of this much.
 constexpr std::uint64_t DROP_STRETCH = std::uint64_t{64} << 20;
 
@@ -22,30 +23,30 @@ void make_room(MediumReader& reader)
     reader.end = left;
 }
 
-void start_next_read(MediumReader& reader)
+void start_read(MediumReader& reader, int block)
 {
-    reader.reading_into ^= 1;
-    platform::start_medium_read(reader.file, reader.blocks[reader.reading_into], MEDIUM_READ, reader.next_offset);
-    reader.read_pending = true;
+    platform::start_medium_read(reader.file, reader.blocks[block], MEDIUM_READ, reader.next_offset);
+    reader.next_offset += MEDIUM_READ;
+    ++reader.reads_pending;
 }
 
 bool fill_from_medium(MediumReader& reader, std::uint32_t length)
 {
-    while (reader.end - reader.begin < length && !reader.at_end) {
+    while (reader.end - reader.begin < length && !reader.at_end && reader.reads_pending > 0) {
+        const int block = reader.oldest;
+        reader.oldest = (block + 1) % BLOCKS;
+        --reader.reads_pending;
         std::uint32_t got = 0;
-        reader.read_pending = false;
-        if (!platform::finish_medium_read(got))
+        if (!platform::finish_medium_read(reader.blocks[block], got))
             return false;
-        const unsigned char* const arrived = reader.blocks[reader.reading_into];
-        reader.next_offset += got;
         // Reads from the medium come back whole but at the end of the file.
         reader.at_end = got < MEDIUM_READ;
-        if (!reader.at_end)
-            start_next_read(reader);
         if (reader.end + got > reader.capacity)
             make_room(reader);
-        std::memcpy(reader.buffer + reader.end, arrived, got);
+        std::memcpy(reader.buffer + reader.end, reader.blocks[block], got);
         reader.end += got;
+        if (!reader.at_end)
+            start_read(reader, block);
     }
     return true;
 }
@@ -83,7 +84,7 @@ bool begin_medium_reader(MediumReader& reader, FileHandle file, std::uint32_t lo
     const std::size_t piece = std::max<std::size_t>(longest_piece, 1);
     // The blocks first, where the pages start: aligned as reads past the
     // cache want them.
-    const std::size_t blocks = reader.from_medium ? 2 * std::size_t{MEDIUM_READ} : 0;
+    const std::size_t blocks = reader.from_medium ? std::size_t{BLOCKS} * MEDIUM_READ : 0;
     reader.capacity = reader.from_medium ? piece + MEDIUM_READ : piece;
     reader.memory_size = blocks + reader.capacity;
     reader.memory = static_cast<unsigned char*>(platform::allocate_pages(reader.memory_size));
@@ -91,10 +92,10 @@ bool begin_medium_reader(MediumReader& reader, FileHandle file, std::uint32_t lo
         return false;
     reader.buffer = reader.memory + blocks;
     if (reader.from_medium) {
-        reader.blocks[0] = reader.memory;
-        reader.blocks[1] = reader.memory + MEDIUM_READ;
-        reader.reading_into = 1;
-        start_next_read(reader);
+        for (int block = 0; block < BLOCKS; ++block) {
+            reader.blocks[block] = reader.memory + std::size_t{MEDIUM_READ} * static_cast<std::size_t>(block);
+            start_read(reader, block);
+        }
     }
     return true;
 }
@@ -115,11 +116,13 @@ const unsigned char* read_piece(MediumReader& reader, std::uint32_t length, std:
 
 void end_medium_reader(MediumReader& reader)
 {
-    // A read still on its way lands in the blocks: it must be over before
-    // they go.
-    std::uint32_t got = 0;
-    if (reader.read_pending)
-        platform::finish_medium_read(got);
+    // Reads still on their way land in the blocks: they must be over
+    // before the blocks go.
+    for (; reader.reads_pending > 0; --reader.reads_pending) {
+        std::uint32_t got = 0;
+        platform::finish_medium_read(reader.blocks[reader.oldest], got);
+        reader.oldest = (reader.oldest + 1) % BLOCKS;
+    }
     if (reader.drop_behind)
         platform::drop_cached_range(reader.file, reader.dropped, 0);
     if (reader.memory != nullptr)

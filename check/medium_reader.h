@@ -22,15 +22,16 @@ struct MediumReader {
     FileHandle file = INVALID_HANDLE_VALUE;
     bool from_medium = false;
     bool drop_behind = false;
-    // The memory of the buffer and, reading from the medium, of the two
-    // blocks the reads land in: one is read while the other is handed out.
+    // The memory of the buffer and, reading from the medium, of the blocks
+    // the reads land in, a ring of them: the oldest is copied out while the
+    // others are being read.
     unsigned char* memory = nullptr;
     std::size_t memory_size = 0;
     unsigned char* buffer = nullptr;
     std::size_t capacity = 0;
-    unsigned char* blocks[2] = {nullptr, nullptr};
-    int reading_into = 0;
-    bool read_pending = false;
+    unsigned char* blocks[platform::MEDIUM_READS_AT_ONCE] = {};
+    int oldest = 0;
+    int reads_pending = 0;
     std::uint64_t next_offset = 0;
     // The bytes read and not handed out yet lie at [begin, end).
     std::size_t begin = 0;

@@ -110,10 +110,12 @@ std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
 bool read_from_medium(FileHandle file);
 // Starts reading up to `length` bytes at `offset` of such a file into
 // `data`, and returns at once where the platform can read in the background;
-// one read at a time. finish_medium_read waits for it: false on failure (see
+// up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.
+// finish_medium_read waits for the one into `data`: false on failure (see
 // read_failure()), otherwise `got` holds what came, 0 at the end of the file.
+inline constexpr int MEDIUM_READS_AT_ONCE = 4;
 void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset);
-bool finish_medium_read(std::uint32_t& got);
+bool finish_medium_read(const void* data, std::uint32_t& got);
 
 // Seconds on a clock that only goes forward, from an arbitrary start.
 double monotonic_seconds();

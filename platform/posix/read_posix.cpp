@@ -19,13 +19,24 @@ const char* last_read_failure = "";
 aio_context_t read_context = 0;
 bool read_context_tried = false;
 
+// The reads started and not yet waited for, by the buffer they fill.
 struct MediumRead {
+    const void* data = nullptr;
     bool in_background = false;
-    // The outcome of a read made at once: bytes, or -1 and `error`.
+    bool done = false;
+    // Bytes, or -1 and `error`.
     ssize_t result = 0;
     int error = 0;
 };
-MediumRead medium_read;
+MediumRead medium_reads[platform::MEDIUM_READS_AT_ONCE];
+
+MediumRead* medium_read_into(const void* data)
+{
+    for (MediumRead& read : medium_reads)
+        if (read.data == data)
+            return &read;
+    return nullptr;
+}
 
 bool background_reads()
 {
@@ -84,9 +95,14 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
 
 void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
 {
-    medium_read = MediumRead{};
+    MediumRead* read = medium_read_into(nullptr);
+    if (read == nullptr)
+        return;
+    *read = MediumRead{};
+    read->data = data;
     if (background_reads()) {
         iocb request{};
+        request.aio_data = reinterpret_cast<std::uintptr_t>(data);
         request.aio_lio_opcode = IOCB_CMD_PREAD;
         request.aio_fildes = static_cast<std::uint32_t>(file);
         request.aio_buf = reinterpret_cast<std::uintptr_t>(data);
@@ -94,37 +110,48 @@ void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::u
         request.aio_offset = static_cast<std::int64_t>(offset);
         iocb* requests[] = {&request};
         if (syscall(SYS_io_submit, read_context, 1, requests) == 1) {
-            medium_read.in_background = true;
+            read->in_background = true;
             return;
         }
     }
     do
-        medium_read.result = pread(static_cast<int>(file), data, length, static_cast<off_t>(offset));
-    while (medium_read.result < 0 && errno == EINTR);
-    medium_read.error = errno;
+        read->result = pread(static_cast<int>(file), data, length, static_cast<off_t>(offset));
+    while (read->result < 0 && errno == EINTR);
+    read->error = errno;
+    read->done = true;
 }
 
-bool finish_medium_read(std::uint32_t& got)
+bool finish_medium_read(const void* data, std::uint32_t& got)
 {
-    if (medium_read.in_background) {
-        io_event event{};
-        long count;
-        do
-            count = syscall(SYS_io_getevents, read_context, 1, 1, &event, nullptr);
-        while (count < 0 && errno == EINTR);
-        medium_read.in_background = false;
-        if (count != 1) {
-            last_read_failure = std::strerror(errno);
-            return false;
-        }
-        medium_read.result = event.res < 0 ? -1 : static_cast<ssize_t>(event.res);
-        medium_read.error = event.res < 0 ? static_cast<int>(-event.res) : 0;
-    }
-    if (medium_read.result < 0) {
-        last_read_failure = std::strerror(medium_read.error);
+    MediumRead* const read = medium_read_into(data);
+    if (read == nullptr) {
+        last_read_failure = std::strerror(EINVAL);
         return false;
     }
-    got = static_cast<std::uint32_t>(medium_read.result);
+    // The reads end in any order; each outcome waits in its own entry.
+    while (!read->done) {
+        io_event event{};
+        const long count = syscall(SYS_io_getevents, read_context, 1, 1, &event, nullptr);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count != 1) {
+            last_read_failure = std::strerror(errno);
+            read->data = nullptr;
+            return false;
+        }
+        MediumRead* const ended = medium_read_into(reinterpret_cast<const void*>(event.data));
+        if (ended == nullptr)
+            continue;
+        ended->done = true;
+        ended->result = event.res < 0 ? -1 : static_cast<ssize_t>(event.res);
+        ended->error = event.res < 0 ? static_cast<int>(-event.res) : 0;
+    }
+    read->data = nullptr;
+    if (read->result < 0) {
+        last_read_failure = std::strerror(read->error);
+        return false;
+    }
+    got = static_cast<std::uint32_t>(read->result);
     return true;
 }
 

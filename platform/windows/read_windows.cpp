@@ -74,24 +74,36 @@ struct MediumRead {
     std::uint32_t length;
     std::uint64_t offset;
 };
-MediumRead medium_read{};
+MediumRead medium_reads[MEDIUM_READS_AT_ONCE]{};
 
 } // namespace
 
 void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
 {
-    medium_read = {file, data, length, offset};
+    for (MediumRead& read : medium_reads) {
+        if (read.data == nullptr) {
+            read = {file, data, length, offset};
+            return;
+        }
+    }
 }
 
-bool finish_medium_read(std::uint32_t& got)
+bool finish_medium_read(const void* data, std::uint32_t& got)
 {
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(medium_read.offset);
-    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(medium_read.file), position, nullptr, FILE_BEGIN)) {
-        note_failure(GetLastError());
-        return false;
+    for (MediumRead& read : medium_reads) {
+        if (read.data != data || data == nullptr)
+            continue;
+        read.data = nullptr;
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(read.offset);
+        if (!SetFilePointerEx(reinterpret_cast<HANDLE>(read.file), position, nullptr, FILE_BEGIN)) {
+            note_failure(GetLastError());
+            return false;
+        }
+        return read_file(read.file, data, read.length, got);
     }
-    return read_file(medium_read.file, medium_read.data, medium_read.length, got);
+    note_failure(ERROR_INVALID_PARAMETER);
+    return false;
 }
 
 bool rewind_file(FileHandle file)
