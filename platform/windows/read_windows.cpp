@@ -93,14 +93,15 @@ bool finish_medium_read(const void* data, std::uint32_t& got)
     for (MediumRead& read : medium_reads) {
         if (read.data != data || data == nullptr)
             continue;
+        const MediumRead asked = read;
         read.data = nullptr;
         LARGE_INTEGER position;
-        position.QuadPart = static_cast<LONGLONG>(read.offset);
-        if (!SetFilePointerEx(reinterpret_cast<HANDLE>(read.file), position, nullptr, FILE_BEGIN)) {
+        position.QuadPart = static_cast<LONGLONG>(asked.offset);
+        if (!SetFilePointerEx(reinterpret_cast<HANDLE>(asked.file), position, nullptr, FILE_BEGIN)) {
             note_failure(GetLastError());
             return false;
         }
-        return read_file(read.file, data, read.length, got);
+        return read_file(asked.file, asked.data, asked.length, got);
     }
     note_failure(ERROR_INVALID_PARAMETER);
     return false;
