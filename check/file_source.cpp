@@ -3,19 +3,30 @@
 #include <algorithm>
 #include <cstring>
 
-FileSource::FileSource(FileHandle file, bool stream, std::vector<unsigned char> head)
-    : file_(file), stream_(stream), head_(std::move(head))
+FileSource::FileSource(FileHandle file, bool stream, std::vector<unsigned char> head, ReadingWay way)
+    : file_(file), stream_(stream), way_(way), head_(std::move(head))
 {
 }
 
 FileSource::~FileSource()
 {
+    finish();
+}
+
+void FileSource::finish()
+{
+    end_medium_reader(reader_);
     if (buffer_ != nullptr)
         platform::release_pages(buffer_, buffer_bytes_);
+    buffer_ = nullptr;
 }
 
 bool FileSource::allocate(std::uint32_t longest_piece)
 {
+    longest_piece_ = longest_piece;
+    // A file is read by the medium reader, which holds its own buffer.
+    if (!stream_)
+        return begin_medium_reader(reader_, file_, longest_piece, way_, 0);
     buffer_bytes_ = std::max<std::size_t>(longest_piece, 1);
     buffer_ = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes_));
     return buffer_ != nullptr;
@@ -24,6 +35,12 @@ bool FileSource::allocate(std::uint32_t longest_piece)
 const unsigned char* FileSource::next(std::uint32_t length, std::uint32_t& got)
 {
     got = 0;
+    if (!stream_) {
+        const unsigned char* piece = read_piece(reader_, length, got);
+        if (piece == nullptr)
+            failure_ = platform::read_failure();
+        return piece;
+    }
     // What the stream gave before the check began comes first.
     const std::size_t from_head = std::min<std::size_t>(length, head_.size() - head_used_);
     std::memcpy(buffer_, head_.data() + head_used_, from_head);
@@ -31,9 +48,7 @@ const unsigned char* FileSource::next(std::uint32_t length, std::uint32_t& got)
     got = static_cast<std::uint32_t>(from_head);
     while (got < length) {
         std::uint32_t count = 0;
-        const bool read = stream_ ? platform::read_file(file_, buffer_ + got, length - got, count)
-                                  : platform::read_file_at(file_, offset_ + got, buffer_ + got, length - got, count);
-        if (!read) {
+        if (!platform::read_file(file_, buffer_ + got, length - got, count)) {
             failure_ = platform::read_failure();
             return nullptr;
         }
@@ -41,7 +56,6 @@ const unsigned char* FileSource::next(std::uint32_t length, std::uint32_t& got)
             break;
         got += count;
     }
-    offset_ += got;
     return buffer_;
 }
 
@@ -62,7 +76,12 @@ bool FileSource::resume_at(std::uint64_t offset)
 {
     if (stream_)
         return false;
-    offset_ = offset;
+    // The reader starts again past what could not be read.
+    end_medium_reader(reader_);
+    if (!begin_medium_reader(reader_, file_, longest_piece_, way_, offset)) {
+        failure_ = "not enough memory";
+        return false;
+    }
     return true;
 }
 

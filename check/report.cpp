@@ -222,3 +222,9 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected_fil
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
                 speed);
 }
+
+void report_cached_bytes(std::uint64_t cached)
+{
+    std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
+                byte_count(cached).c_str());
+}

@@ -28,3 +28,6 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
 // then the bytes read and the average read speed. `file_size` is the size
 // the file had when opened.
 void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size);
+
+// Bytes that were read from the page cache, not from the medium.
+void report_cached_bytes(std::uint64_t cached);

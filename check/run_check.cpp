@@ -9,6 +9,7 @@
 #include "check/file_source.h"
 #include "check/inference.h"
 #include "check/json_report.h"
+#include "check/medium_reader.h"
 #include "check/report.h"
 #include "check/verify.h"
 #include "platform/platform.h"
@@ -140,23 +141,37 @@ int run_check(int argc, char** argv)
             report_stream_head(head.size());
         std::fflush(stdout);
     }
-    FileSource source(file, stream, stream ? std::move(head) : std::vector<unsigned char>{});
+    // A check right after writing reads the medium, not what the writer left
+    // in the cache; the pages the inference's samples bring in go too.
+    const bool drop_cache = !stream && !request.cached;
+    const std::uint64_t left_cached = drop_cache ? drop_cached_file(file, file_size) : 0;
+    FileSource source(file, stream, stream ? std::move(head) : std::vector<unsigned char>{},
+                      request.cached ? ReadingWay::cached : ReadingWay::medium);
     std::vector<unsigned char>().swap(head);
     VerifyResult result;
     if (source.allocate(inference.expected.layout.section_size))
         result = verify_file(source, file_size, inference.expected, {request.list_all && !request.json, to_the_end});
     else
         result.out_of_memory = true;
+    // Past the cache, the kernel writes pages still being written out
+    // before it reads them: only through the cache were they not read from
+    // the medium.
+    const std::uint64_t undroppable = source.reads_from_medium() ? 0 : left_cached;
+    source.finish();
+    if (drop_cache)
+        platform::drop_cached_range(file, 0, 0);
     if (!stream)
         platform::close_file(file);
     if (result.out_of_memory)
         return fail("not enough memory to check %s%s", name);
 
     if (request.json) {
-        const CheckedSubject subject{request.path, stream, file_size, request.cached, 0};
+        const CheckedSubject subject{request.path, stream, file_size, request.cached, undroppable};
         std::fputs(json_report(subject, inference, request.stated, result).c_str(), stdout);
     } else {
         report_outcome(result, inference.expected, file_size);
+        if (undroppable > 0)
+            report_cached_bytes(undroppable);
     }
     const Damage& damage = result.damage;
     const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0 &&

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "generate/section_builder.h"
+#include "generate/write_behind.h"
 #include "platform/platform.h"
 #include "run/abort_run.h"
 #include "run/run_state.h"
@@ -24,13 +25,14 @@ void print_start_banner()
     std::printf("\n");
 }
 
-void close_and_release()
+// False when the close reported a failure.
+bool close_and_release()
 {
     FileHandle file = take_output_handle();
-    if (file != INVALID_HANDLE_VALUE)
-        platform::close_file(file);
+    const bool closed = file == INVALID_HANDLE_VALUE || platform::close_file(file);
     platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
     run_state.section_buffer = nullptr;
+    return closed;
 }
 
 // The file as the run's choices lay it out.
@@ -58,6 +60,8 @@ void write_file()
     std::uint32_t length = run_state.section_size;
     const FileLayout layout = layout_of_run();
     SectionBuilder sections = make_section_builder(layout, run_state.section_buffer, run_state.section_buffer_length);
+    WriteBehind behind = begin_write_behind(file);
+    bool failed = false;
 
     while (written < run_state.file_size) {
         if (run_state.file_size - written < length)
@@ -72,13 +76,23 @@ void write_file()
         // A write that takes nothing would repeat without end: it counts as
         // a failure too.
         if (!platform::write_file(file, section, length, accepted) || accepted == 0) {
-            std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(written));
+            failed = true;
             break;
         }
         written += accepted;
         std::printf("\rwrote %12s", format_thousands(written, abort_run));
         std::fflush(stdout);
+        if (!note_written(behind, written)) {
+            failed = true;
+            break;
+        }
     }
 
-    close_and_release();
+    // What the progress line counted is on the disk before the run ends; a
+    // failure on the way there is a write error, with no more bytes counted
+    // than are known to have reached the disk.
+    const bool on_disk = finish_write_behind(behind, written);
+    const bool closed = close_and_release();
+    if (failed || !on_disk || !closed)
+        std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(bytes_kept(behind, written)));
 }

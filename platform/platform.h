@@ -70,9 +70,11 @@ bool file_size(const char* path, std::uint64_t& size);
 // Writes up to `length` bytes from `data` with one synchronous request.
 // Returns false on failure; otherwise `written` holds what was accepted.
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written);
-// Closes the file. On POSIX it first lets a write in progress on another
-// thread return, waiting a few seconds at most.
-void close_file(FileHandle file);
+// Closes the file; false when the system reports a failure at the close
+// (some report data they could not store only then). On POSIX it first lets
+// a write in progress on another thread return, waiting a few seconds at
+// most.
+bool close_file(FileHandle file);
 void remove_file(const char* path);
 
 // Opens an existing regular file for reading and tells its size. On failure
@@ -91,6 +93,42 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
 // Why the last open_file_for_reading, read_file or read_file_at failed, in
 // a few words.
 const char* read_failure();
+
+// The way from the page cache to the disk. Each call tells whether it was
+// done, whether the platform or the file's volume does not do it (a volume
+// without a disk, such as one in memory: the data is then as safe as it
+// gets), or whether it failed: data that was accepted did not reach the disk.
+enum class DiskStep { done, unsupported, failed };
+
+// Starts writing the cached bytes [offset, offset + length) to the disk and
+// returns without waiting.
+DiskStep start_writeback(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// Returns once the bytes [offset, offset + length) are on the disk, writing
+// those not yet on their way. A failure is reported once: later calls on the
+// same file may not tell it again.
+DiskStep wait_for_writeback(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// Waits until every byte written to the file is on the disk, with what it
+// takes to read them back (the file's size).
+DiskStep sync_file_data(FileHandle file);
+// Drops the clean cached pages of [offset, offset + length) from the page
+// cache; a length of 0 means up to the end of the file.
+void drop_cached_range(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// How many of the first `size` bytes of the file the page cache holds.
+std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
+
+// Makes reads of a file opened for reading come from the medium, past the
+// page cache, into buffers of allocate_pages() at offsets and of lengths
+// that are whole pages (the last read of the file may come back short).
+// False where that is not possible; the reads then go through the cache.
+bool read_from_medium(FileHandle file);
+// Starts reading up to `length` bytes at `offset` of such a file into
+// `data`, and returns at once where the platform can read in the background;
+// up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.
+// finish_medium_read waits for the one into `data`: false on failure (see
+// read_failure()), otherwise `got` holds what came, 0 at the end of the file.
+inline constexpr int MEDIUM_READS_AT_ONCE = 4;
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset);
+bool finish_medium_read(const void* data, std::uint32_t& got);
 
 // Seconds on a clock that only goes forward, from an arbitrary start.
 double monotonic_seconds();

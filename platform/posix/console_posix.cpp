@@ -62,6 +62,8 @@ int read_console_byte()
     do
         count = read(console, &byte, 1);
     while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EIO)
+        platform::posix::await_hang_up_signal();
     return count == 1 ? byte : -1;
 }
 

@@ -71,10 +71,11 @@ bool write_file(FileHandle file, const void* data, std::uint32_t length, std::ui
     return true;
 }
 
-void close_file(FileHandle file)
+bool close_file(FileHandle file)
 {
     posix::wait_for_file_writes();
-    close(static_cast<int>(file));
+    // Not retried on EINTR: the descriptor is gone either way.
+    return close(static_cast<int>(file)) == 0;
 }
 
 void remove_file(const char* path)

@@ -67,7 +67,7 @@ void claim_process_end()
 {
     if (end_claimed_here)
         return;
-    if (end_claimed.exchange(true))
+    if (posix::ending_signal_on_its_way() || end_claimed.exchange(true))
         wait_for_the_end();
     end_claimed_here = true;
     // The user gets the terminal back now, not only once the end has waited

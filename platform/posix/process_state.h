@@ -29,5 +29,15 @@ void wait_for_file_writes();
 // The watched signals go back to their default action once the process is
 // ending: nothing is left to put back for them.
 void stop_watching_signals();
+// Whether a signal whose default end the watching thread carries out has
+// arrived, or waits to be taken, while another thread asks: that thread
+// must then leave the end to it (a hang-up ends the terminal's input at the
+// same moment as it sends SIGHUP, and the run must end by the signal, not
+// as if the input had merely run out).
+bool ending_signal_on_its_way();
+// Called when the terminal reports that it hung up: the SIGHUP it sends
+// follows a moment later, and the run must end by it. Never returns when
+// such a signal comes within a short while; waits only the first time.
+void await_hang_up_signal();
 
 } // namespace platform::posix

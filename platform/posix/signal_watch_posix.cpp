@@ -36,6 +36,10 @@ constexpr WatchedSignal WATCHED[] = {
 
 void (*interrupt_handler)(int) = nullptr;
 int signal_pipe[2] = {-1, -1};
+pthread_t watcher;
+std::atomic<bool> watching{false};
+// Set as soon as a signal with a default end is taken.
+std::atomic<bool> ending_signal_taken{false};
 
 // Counts the continues, so that a stop noted before a continue is dropped, as
 // the system drops a pending stop signal when SIGCONT comes. Without this, a
@@ -56,6 +60,8 @@ extern "C" void note_signal(int signal_number)
     const int saved_errno = errno;
     if (signal_number == SIGCONT)
         continues.fetch_add(1);
+    if (signal_number == SIGTERM || signal_number == SIGHUP || signal_number == SIGQUIT)
+        ending_signal_taken.store(true);
     if (noted[signal_number].exchange(continue_tag()) == 0) {
         const auto byte = static_cast<unsigned char>(signal_number);
         ssize_t ignored = write(signal_pipe[1], &byte, 1);
@@ -175,12 +181,12 @@ void hook_interrupt(void (*handler)(int))
     sigset_t previous;
     if (pthread_sigmask(SIG_BLOCK, &held, &previous) != 0)
         return;
-    pthread_t watcher;
     if (pthread_create(&watcher, nullptr, watch_signals, nullptr) != 0) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
     }
     pthread_detach(watcher);
+    watching.store(true);
     for (const WatchedSignal& watched : WATCHED)
         install(watched);
 }
@@ -188,6 +194,37 @@ void hook_interrupt(void (*handler)(int))
 } // namespace platform
 
 namespace platform::posix {
+
+bool ending_signal_on_its_way()
+{
+    if (!watching.load() || pthread_equal(pthread_self(), watcher))
+        return false;
+    if (ending_signal_taken.load())
+        return true;
+    // Sent, but not yet taken by the watching thread.
+    sigset_t pending;
+    return sigpending(&pending) == 0 &&
+           (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1 ||
+            sigismember(&pending, SIGQUIT) == 1);
+}
+
+void await_hang_up_signal()
+{
+    // Once is enough: a terminal that hung up without a signal for this
+    // process stays hung up.
+    static std::atomic<bool> awaited{false};
+    if (awaited.exchange(true))
+        return;
+    // The terminal wakes its readers before it signals the session.
+    constexpr int STEPS = 50;
+    constexpr useconds_t STEP_MICROSECONDS = 10000;
+    for (int step = 0; step < STEPS && watching.load(); ++step) {
+        // The claim leaves the end to the watching thread: it never returns.
+        if (ending_signal_on_its_way())
+            platform::claim_process_end();
+        usleep(STEP_MICROSECONDS);
+    }
+}
 
 void stop_watching_signals()
 {

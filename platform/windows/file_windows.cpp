@@ -52,9 +52,9 @@ bool write_file(FileHandle file, const void* data, std::uint32_t length, std::ui
     return true;
 }
 
-void close_file(FileHandle file)
+bool close_file(FileHandle file)
 {
-    CloseHandle(handle_of(file));
+    return CloseHandle(handle_of(file)) != 0;
 }
 
 void remove_file(const char* path)

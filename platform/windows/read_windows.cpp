@@ -71,6 +71,49 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
     return true;
 }
 
+namespace {
+
+// Reads past the cache are never asked for here (read_from_medium says
+// no); a read asked for anyway is made when it is waited for.
+struct MediumRead {
+    FileHandle file;
+    void* data;
+    std::uint32_t length;
+    std::uint64_t offset;
+};
+MediumRead medium_reads[MEDIUM_READS_AT_ONCE]{};
+
+} // namespace
+
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
+{
+    for (MediumRead& read : medium_reads) {
+        if (read.data == nullptr) {
+            read = {file, data, length, offset};
+            return;
+        }
+    }
+}
+
+bool finish_medium_read(const void* data, std::uint32_t& got)
+{
+    for (MediumRead& read : medium_reads) {
+        if (read.data != data || data == nullptr)
+            continue;
+        const MediumRead asked = read;
+        read.data = nullptr;
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(asked.offset);
+        if (!SetFilePointerEx(reinterpret_cast<HANDLE>(asked.file), position, nullptr, FILE_BEGIN)) {
+            note_failure(GetLastError());
+            return false;
+        }
+        return read_file(asked.file, asked.data, asked.length, got);
+    }
+    note_failure(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
 FileHandle standard_input_for_reading()
 {
     // ReadFile on the handle is binary already; the run-time's own reads of
