@@ -26,6 +26,8 @@ const char CHECK_USAGE[] =
     "                              otherwise the file is read from the medium\n"
     "  --json                      one JSON object on standard output instead\n"
     "                              of the report\n"
+    "  --plot FILE.svg             draw the read speed along the file and where\n"
+    "                              the damage lies, as an SVG picture\n"
     "  --version                   show the version\n"
     "  --help                      show this text\n"
     "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
@@ -79,6 +81,7 @@ enum OptionCode : int {
     ALL,
     CACHED,
     JSON,
+    PLOT,
     VERSION,
     HELP = 'h',
 };
@@ -92,6 +95,7 @@ constexpr option LONG_OPTIONS[] = {
     {"all", no_argument, nullptr, ALL},
     {"cached", no_argument, nullptr, CACHED},
     {"json", no_argument, nullptr, JSON},
+    {"plot", required_argument, nullptr, PLOT},
     {"version", no_argument, nullptr, VERSION},
     {"help", no_argument, nullptr, HELP},
     {nullptr, 0, nullptr, 0},
@@ -181,6 +185,11 @@ bool parse_check_options(int argc, char** argv, CheckRequest& request, const cha
             break;
         case JSON:
             request.json = true;
+            break;
+        case PLOT:
+            if (*optarg == '\0')
+                return fail(error, "%s", "--plot needs the name of the picture to write");
+            request.plot_path = optarg;
             break;
         case VERSION:
             request.version = true;

@@ -14,6 +14,8 @@ struct CheckRequest {
     bool cached = false;
     // One JSON object on standard output instead of the text report.
     bool json = false;
+    // Where to draw the read speed and the damage along the file, as SVG.
+    const char* plot_path = nullptr;
     bool help = false;
     bool version = false;
 };

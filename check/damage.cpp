@@ -17,7 +17,7 @@ void Damage::note_misplaced(const MisplacedSection& section)
     ++misplaced_count;
 }
 
-std::uint64_t note_differences(Damage& damage, std::uint64_t offset, const char* expected,
+std::uint64_t note_differences(Damage& damage, RegionRecord& regions, std::uint64_t offset, const char* expected,
                                const unsigned char* found, std::size_t count)
 {
     // Equal stretches are passed over a block at a time: damage is
@@ -35,6 +35,7 @@ std::uint64_t note_differences(Damage& damage, std::uint64_t offset, const char*
             ++i;
         if (i > start) {
             damage.ranges.add(offset + start, i - start);
+            regions.mark(offset + start, i - start, MARK_DAMAGED);
             differing += i - start;
         }
     }

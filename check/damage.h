@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/range_list.h"
+#include "speed/region_record.h"
 
 // Stands for the end of the file where a byte was expected or found.
 inline constexpr int END_OF_FILE = -1;
@@ -52,6 +53,7 @@ struct Damage {
 };
 
 // Compares `count` bytes found at `offset` with those expected, adding
-// those that differ to the damage; returns how many differ.
-std::uint64_t note_differences(Damage& damage, std::uint64_t offset, const char* expected,
+// those that differ to the damage and marking their regions; returns how
+// many differ.
+std::uint64_t note_differences(Damage& damage, RegionRecord& regions, std::uint64_t offset, const char* expected,
                                const unsigned char* found, std::size_t count);

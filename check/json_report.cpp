@@ -82,6 +82,28 @@ void write_ranges(JsonWriter& json, const char* key, const RangeList& ranges)
     json.end_array();
 }
 
+// The read speed and the marks of every region, in order of offset.
+void write_regions(JsonWriter& json, const std::vector<Region>& regions)
+{
+    json.begin_array("regions");
+    for (const Region& region : regions) {
+        json.begin_object();
+        json.number("offset", region.offset);
+        json.number("length", region.length);
+        json.number("bytes_read", region.bytes);
+        json.real("seconds", region.seconds);
+        if (region.timed())
+            json.number("bytes_per_second", static_cast<std::uint64_t>(region.bytes_per_second() + 0.5));
+        else
+            json.null("bytes_per_second");
+        json.boolean("damaged", (region.marks & MARK_DAMAGED) != 0);
+        json.boolean("misplaced", (region.marks & MARK_MISPLACED) != 0);
+        json.boolean("unreadable", (region.marks & MARK_UNREADABLE) != 0);
+        json.end_object();
+    }
+    json.end_array();
+}
+
 void write_byte(JsonWriter& json, const char* key, int byte)
 {
     if (byte == END_OF_FILE)
@@ -156,6 +178,7 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_object();
     json.number("bytes_read", result.bytes_read);
     json.real("seconds", result.seconds);
+    write_regions(json, result.regions.regions());
     json.end_object();
     return json.text() + "\n";
 }

@@ -111,8 +111,7 @@ void report_settings(const Inference& inference, const StatedSettings& stated, s
     }
     const std::string stated_names = stated_list(stated);
     const char* source = stated_names.empty() ? "inferred from the file" : nullptr;
-    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout).c_str(),
-                describe_checkpoints(layout).c_str(), byte_count(layout.section_size).c_str(),
+    std::printf("settings:  %s (%s)\n", describe_settings(layout).c_str(),
                 source ? source : (stated_names + " stated, the rest inferred").c_str());
     if (inference.has_alternative) {
         std::string alternative = describe_fill(inference.alternative);
@@ -227,4 +226,34 @@ void report_cached_bytes(std::uint64_t cached)
 {
     std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
                 byte_count(cached).c_str());
+}
+
+void report_speed(const SpeedFigures& figures)
+{
+    if (figures.timed)
+        std::printf("speed:     %s\n", speed_summary(figures).c_str());
+}
+
+std::string describe_settings(const FileLayout& layout)
+{
+    return describe_fill(layout) + ", " + describe_checkpoints(layout) + ", sections of " +
+           byte_count(layout.section_size);
+}
+
+std::string describe_verdict(const VerifyResult& result)
+{
+    const Damage& damage = result.damage;
+    if (!damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0)
+        return "intact, " + byte_count(result.read_end) + " in " + plural(result.sections, "section", "sections");
+    std::string verdict = "damaged";
+    if (damage.damaged_sections > 0)
+        verdict += ", " + byte_count(damage.damaged_bytes) + " in " + thousands(damage.damaged_sections) + " of " +
+                   plural(result.sections, "section", "sections");
+    if (damage.misplaced_count > 0)
+        verdict += ", " + plural(damage.misplaced_count, "section", "sections") + " misplaced";
+    if (damage.unreadable.count() > 0)
+        verdict += ", " + byte_count(damage.unreadable.bytes()) + " unreadable";
+    if (result.extra_bytes > 0)
+        verdict += ", " + byte_count(result.extra_bytes) + " past the end";
+    return verdict;
 }

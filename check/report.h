@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "check/check_settings.h"
 #include "check/inference.h"
 #include "check/verify.h"
+#include "speed/speed_figures.h"
 
 void report_file(const char* path, std::uint64_t file_size);
 void report_stream();
@@ -31,3 +33,11 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected, st
 
 // Bytes that were read from the page cache, not from the medium.
 void report_cached_bytes(std::uint64_t cached);
+
+// The read speed along the file in one line, when anything was read.
+void report_speed(const SpeedFigures& figures);
+
+// The settings as the report's settings line gives them, and the verdict in
+// a few words: for the picture's title.
+std::string describe_settings(const FileLayout& layout);
+std::string describe_verdict(const VerifyResult& result);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "check/check_options.h"
@@ -13,6 +15,8 @@
 #include "check/report.h"
 #include "check/verify.h"
 #include "platform/platform.h"
+#include "speed/plot_file.h"
+#include "speed/speed_plot.h"
 
 namespace {
 
@@ -77,26 +81,23 @@ int written(int status)
     return status;
 }
 
-} // namespace
-
-int run_check(int argc, char** argv)
+// The read speed and the damage along the file, as a picture.
+std::string plot_of(const char* name, const Inference& inference, const VerifyResult& result)
 {
-    CheckRequest request;
-    const char* error = nullptr;
-    if (!parse_check_options(argc, argv, request, error)) {
-        fail("%s", error);
-        std::fprintf(stderr, "Try 'filegen-check --help'.\n");
-        return TROUBLE;
-    }
-    if (request.help) {
-        std::fputs(CHECK_USAGE, stdout);
-        return written(INTACT);
-    }
-    if (request.version) {
-        std::puts("filegen-check (filegen) " FILEGEN_VERSION);
-        return written(INTACT);
-    }
+    PlotCaption caption;
+    caption.name = name;
+    caption.size = result.read_end;
+    caption.settings = describe_settings(inference.expected.layout);
+    caption.verdict = describe_verdict(result);
+    caption.program = "filegen-check";
+    caption.direction = "read";
+    return speed_plot_svg(result.regions.regions(), result.regions.size(), caption);
+}
 
+// Checks the file the request names and reports; `svg` gets the picture
+// when the check came to an end.
+int check_file(const CheckRequest& request, std::string& svg)
+{
     const bool stream = reads_standard_input(request);
     const char* name = stream ? "standard input" : request.path;
     std::uint64_t file_size = UNKNOWN_SIZE;
@@ -172,9 +173,54 @@ int run_check(int argc, char** argv)
         report_outcome(result, inference.expected, file_size);
         if (undroppable > 0)
             report_cached_bytes(undroppable);
+        report_speed(speed_figures(result.regions.regions()));
     }
+    if (request.plot_path != nullptr)
+        svg = plot_of(name, inference, result);
     const Damage& damage = result.damage;
     const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0 &&
                         !result.stream_failed;
     return written(intact ? INTACT : DAMAGED);
+}
+
+} // namespace
+
+int run_check(int argc, char** argv)
+{
+    CheckRequest request;
+    const char* error = nullptr;
+    if (!parse_check_options(argc, argv, request, error)) {
+        fail("%s", error);
+        std::fprintf(stderr, "Try 'filegen-check --help'.\n");
+        return TROUBLE;
+    }
+    if (request.help) {
+        std::fputs(CHECK_USAGE, stdout);
+        return written(INTACT);
+    }
+    if (request.version) {
+        std::puts("filegen-check (filegen) " FILEGEN_VERSION);
+        return written(INTACT);
+    }
+    if (request.plot_path == nullptr) {
+        std::string no_picture;
+        return check_file(request, no_picture);
+    }
+
+    // Named twice by a slip, the file would be lost under its picture.
+    if (std::strcmp(request.plot_path, request.path) == 0)
+        return fail("the picture %s would be written over the file it is of%s", request.plot_path);
+    PlotFile plot;
+    std::string failure;
+    if (!claim_plot_file(plot, request.plot_path, failure))
+        return fail("cannot write the picture %s: %s", request.plot_path, failure.c_str());
+    std::string svg;
+    const int status = check_file(request, svg);
+    if (svg.empty()) {
+        abandon_plot_file(plot);
+        return status;
+    }
+    if (!write_plot_file(plot, svg, failure))
+        return fail("cannot write the picture %s: %s", request.plot_path, failure.c_str());
+    return status;
 }

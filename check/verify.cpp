@@ -132,18 +132,22 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
     const bool same = found.unreadable.empty() && std::memcmp(expected, found.bytes, found.got) == 0;
     std::uint64_t differing = 0;
     std::uint32_t from = same ? found.got : 0;
+    RegionRecord& regions = result_.regions;
     for (const ByteRange& range : found.unreadable) {
-        differing += note_differences(damage, start + from, expected + from, found.bytes + from,
+        differing += note_differences(damage, regions, start + from, expected + from, found.bytes + from,
                                       static_cast<std::size_t>(range.offset - from));
         damage.unreadable.add(start + range.offset, range.length);
+        regions.mark(start + range.offset, range.length, MARK_UNREADABLE);
         from = static_cast<std::uint32_t>(range.end());
     }
     if (from < found.got)
-        differing += note_differences(damage, start + from, expected + from, found.bytes + from, found.got - from);
+        differing += note_differences(damage, regions, start + from, expected + from, found.bytes + from,
+                                      found.got - from);
     const std::uint32_t missing = open_ended || result_.stream_failed ? 0 : length - found.got;
     if (missing > 0) {
         damage.ranges.add(start + found.got, missing);
         damage.damaged_bytes += missing;
+        regions.mark(start + found.got, missing, MARK_DAMAGED);
     }
     if (differing == 0 && missing == 0 && found.unreadable.empty())
         return go_on;
@@ -159,8 +163,10 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
     std::uint32_t size = 0;
     const bool misplaced = differing > 0 && read_checkpoint(found.bytes, found.got, named, size) && named >= 0 &&
                            static_cast<std::uint64_t>(named) != index;
-    if (misplaced)
+    if (misplaced) {
         damage.note_misplaced({index, start, named});
+        regions.mark(start, found.got, MARK_MISPLACED);
+    }
     if (list_all_) {
         if (differing > 0 || missing > 0)
             report_damaged_section(difference, start, differing + missing, misplaced, named);
@@ -186,6 +192,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
     std::uint64_t& expected_size = layout.file_size;
     const std::uint32_t section_size = layout.section_size;
     result.sections = section_count(layout);
+    result.regions = open_ended ? RegionRecord::of_stream() : RegionRecord::of_size(expected_size);
 
     const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
     auto* recovery_buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
@@ -203,6 +210,9 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
 
     Verifier verifier(source, result, list_all, recovery_buffer, piece);
     Progress progress = begin_progress(open_ended ? 0 : std::min(file_size, expected_size));
+    // Each section is timed from the end of the one before: the reads on
+    // their way, the waits and the comparison, as the speed a user sees.
+    double section_started = progress.started;
     for (std::uint64_t index = 0; index < result.sections; ++index) {
         const std::uint64_t start = index * section_size;
         const std::uint32_t length = section_length(layout, index);
@@ -215,6 +225,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
             result.damage.damaged_sections += result.sections - index;
             result.damage.damaged_bytes += expected_size - start;
             result.damage.ranges.add(start, expected_size - start);
+            result.regions.mark(start, expected_size - start, MARK_DAMAGED);
             if (list_all)
                 report_missing_sections(index, result.sections - 1, start);
             break;
@@ -222,15 +233,17 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
 
         const auto present = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, file_size - start));
         const bool go_on = verifier.check(index, start, length, present, expected_bytes, open_ended);
+        const double section_ended = platform::monotonic_seconds();
+        result.regions.add_time(start, result.read_end - start, section_ended - section_started);
+        section_started = section_ended;
         show_progress(progress, result.read_end);
         if (!go_on) {
             // Whatever the stream had after the failure is unknown.
-            if (!open_ended && expected_size > start + present) {
-                result.damage.unreadable.add(start, expected_size - start);
+            const std::uint64_t lost = !open_ended && expected_size > start + present ? expected_size - start : present;
+            if (lost > present)
                 result.damage.damaged_sections += result.sections - index - 1;
-            } else {
-                result.damage.unreadable.add(start, present);
-            }
+            result.damage.unreadable.add(start, lost);
+            result.regions.mark(start, lost, MARK_UNREADABLE);
             break;
         }
         if (result.read_end < start + present) {
@@ -247,6 +260,8 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
     if (open_ended && result.read_end < expected_size)
         expected_size = result.read_end;
     result.expected_size = expected_size;
+    if (open_ended)
+        result.regions.end_at(result.read_end);
 
     // Bytes past the expected end, when the file was opened with more; a
     // stream is read to its end to count them.

@@ -8,6 +8,7 @@
 #include "check/byte_source.h"
 #include "check/check_settings.h"
 #include "check/damage.h"
+#include "speed/region_record.h"
 
 // The size of a stream, known only once its end has come (no file is as
 // large: file offsets are signed).
@@ -29,6 +30,9 @@ struct VerifyResult {
     // A stream that failed: nothing after `read_end` could be read.
     bool stream_failed = false;
     double seconds = 0;
+    // The read speed along the file and where the damage lies: over the
+    // size it should have (the bytes a stream held, when that is unknown).
+    RegionRecord regions;
     // No memory for the buffers.
     bool out_of_memory = false;
 };

@@ -40,6 +40,8 @@ std::string describe(const CheckRequest& request)
         text += " cached";
     if (request.json)
         text += " json";
+    if (request.plot_path)
+        text += " plot=" + std::string(request.plot_path);
     if (request.help)
         text += " help";
     if (request.version)
@@ -93,6 +95,9 @@ TEST(ParseCheckOptions, ReadsWhatACommandLineStates)
         {{"--size=16777215TiB", "f"}, "file=f size=18446742974197923840"},
         {{"f", "--all"}, "file=f all"},
         {{"--cached", "--json", "f"}, "file=f cached json"},
+        {{"--json", "--plot", "speed.svg", "f"}, "file=f json plot=speed.svg"},
+        // The picture's name is a file name: one that reads like an option too.
+        {{"f", "--plot=--all"}, "file=f plot=--all"},
         {{"--version"}, "file=(none) version"},
         // Any unambiguous start of an option's name.
         {{"--js", "f"}, "file=f json"},
@@ -125,6 +130,8 @@ TEST(ParseCheckOptions, SaysWhatIsWrongWithACommandLine)
          "error: unknown option '--an-option-longer-than-any-there-is=1'"},
         {{"--help", "--bogus"}, "error: unknown option '--bogus'"},
         {{"f", "--size"}, "error: --size needs a value"},
+        {{"f", "--plot"}, "error: --plot needs a value"},
+        {{"--plot=", "f"}, "error: --plot needs the name of the picture to write"},
         {{"--fill", "ones", "f"}, "error: --fill takes zero, alphabet or char, not 'ones'"},
         {{"--fill=", "f"}, "error: --fill takes zero, alphabet or char, not ''"},
         {{"--period", "0", "f"}, "error: --period takes a whole number from 1 to 4294967295, not '0'"},
