@@ -120,6 +120,24 @@ TEST(VerifyFile, ReadsAroundWhatFailsAndStopsWhereTheFileEnds)
         EXPECT_EQ(result.size_changed, c.size_changed);
         EXPECT_EQ(result.bytes_read, std::min(c.cut_at, size) - unreadable_bytes);
         EXPECT_EQ(result.damage.has_difference, !c.damaged.empty());
+
+        // The regions carry the same findings, at the same offsets, and
+        // the time of every byte read.
+        const std::vector<Region> regions = result.regions.regions();
+        ASSERT_EQ(regions.size(), REGION_COUNT);
+        EXPECT_EQ(regions.back().offset + regions.back().length, size);
+        std::uint64_t timed = 0;
+        for (const Region& region : regions) {
+            const auto touches = [&region](const std::vector<ByteRange>& ranges) {
+                return std::any_of(ranges.begin(), ranges.end(), [&region](const ByteRange& range) {
+                    return range.offset < region.offset + region.length && region.offset < range.end();
+                });
+            };
+            EXPECT_EQ((region.marks & MARK_DAMAGED) != 0, touches(c.damaged)) << "region at " << region.offset;
+            EXPECT_EQ((region.marks & MARK_UNREADABLE) != 0, touches(c.unreadable)) << "region at " << region.offset;
+            timed += region.bytes;
+        }
+        EXPECT_EQ(timed, c.read_end);
     }
 }
 
