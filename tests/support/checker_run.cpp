@@ -25,12 +25,19 @@ testing::AssertionResult report_without_timing(const std::string& report, std::v
 {
     static const std::regex read_line(
         "read:      [0-9,]+ bytes? in [0-9]+\\.[0-9]{3} s, [0-9,]+\\.[0-9] MB/s on average");
+    static const std::regex speed_line("speed:     minimum [0-9,]+\\.[0-9] MB/s, average [0-9,]+\\.[0-9] MB/s, "
+                                       "maximum [0-9,]+\\.[0-9] MB/s; slowest from offset [0-9,]+ to [0-9,]+");
     lines.clear();
     std::istringstream stream(report);
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     if (report.empty() || report.back() != '\n')
         return testing::AssertionFailure() << "the report does not end with a whole line:\n" << report;
+    if (!lines.empty() && lines.back().rfind("speed:", 0) == 0) {
+        if (!std::regex_match(lines.back(), speed_line))
+            return testing::AssertionFailure() << "the speed line is not well formed:\n" << report;
+        lines.pop_back();
+    }
     if (lines.empty() || !std::regex_match(lines.back(), read_line))
         return testing::AssertionFailure() << "the report does not end with the read line:\n" << report;
     lines.pop_back();

@@ -15,6 +15,7 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
 // as $1, $2, ...: for pipes and redirections of its streams.
 ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector<std::string>& arguments);
 
-// The lines of a report but its last, the read line with its timing, which
-// must be there and well formed; `lines` holds the others.
+// The lines of a report but its timed ones at the end: the read line, which
+// must be there, and the speed line after it when anything was read, both
+// well formed; `lines` holds the others.
 testing::AssertionResult report_without_timing(const std::string& report, std::vector<std::string>& lines);
