@@ -9,8 +9,16 @@ where cmp must read two. Prints the medians, the ratio of cmp's time to the
 checker's against the target, the checker's peak resident memory, and one
 summary line.
 
+With --compare-with, a previous filegen-check is timed in the same rounds
+on the same files, and the ratio of its time to this one's is held against
+RATIO_TO_PREVIOUS. With --flat-memory DIR, the checker also reads an
+alphabet file of each of --memory-sizes written in DIR (on a disk: they are
+large), from the medium and drawing its picture, and its peak resident
+memory must not grow with the file.
+
     python3 bench/check_bench.py                    # 2 GB files, 9 rounds
     python3 bench/check_bench.py --size 500000000 --rounds 15
+    python3 bench/check_bench.py --compare-with /path/to/old/filegen-check --flat-memory /var/tmp/fg
 """
 
 import argparse
@@ -27,6 +35,11 @@ from run_bench import build_release
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # cmp's time over the checker's on the same cached file: at least this.
 RATIO_TARGET = 1.5
+# The previous checker's time over this one's: at least this.
+RATIO_TO_PREVIOUS = 0.97
+# The peak resident memory checking the largest file over the smallest: at
+# most this.
+FLAT_MEMORY_RATIO = 1.1
 
 Tools = collections.namedtuple("Tools", "program checker probe")
 # answers: the keys after the size line (and the alignment offer), up to the
@@ -47,6 +60,11 @@ def parse_arguments():
     parser.add_argument("--rounds", type=int, default=9, help="alternating rounds (default 9)")
     parser.add_argument("--dir", default="/tmp/filegen-check-bench", help="where the files are written")
     parser.add_argument("--build-dir", default=os.path.join(REPO, "build-bench"))
+    parser.add_argument("--compare-with", metavar="CHECKER",
+                        help="a previous filegen-check, timed beside this one")
+    parser.add_argument("--flat-memory", metavar="DIR", help="a directory on a disk for the peak-memory runs")
+    parser.add_argument("--memory-sizes", default="100000000,20000000000",
+                        help="bytes of the peak-memory files, comma-separated (default 100 MB and 20 GB)")
     return parser.parse_args()
 
 
@@ -93,40 +111,46 @@ def timed(probe, argv, path):
     return usage
 
 
-def measure(tools, files, rounds):
-    """Seconds of every run and the checker's peak, per mode."""
-    checker = {path: [] for path in files}
-    cmp = {path: [] for path in files}
+def measure(tools, files, rounds, previous):
+    """Seconds of every run, per side and mode, and the checker's peak."""
+    seconds = collections.defaultdict(list)
     peaks = collections.defaultdict(int)
     cmp_binary = shutil.which("cmp")
     for round_number in range(rounds):
         for path in files:
             sides = [("check", [tools.checker, "--cached", path]), ("cmp", [cmp_binary, path, path + ".copy"])]
-            # Each side goes first every other round.
-            if round_number % 2:
-                sides.reverse()
-            for side, argv in sides:
+            if previous:
+                sides.append(("previous", [previous, "--cached", path]))
+            # The sides take turns at going first.
+            shift = round_number % len(sides)
+            for side, argv in sides[shift:] + sides[:shift]:
                 usage = timed(tools.probe, argv, path + ".probe")
+                seconds[side, path].append(usage.seconds)
                 if side == "check":
-                    checker[path].append(usage.seconds)
                     peaks[path] = max(peaks[path], usage.peak_kib)
-                else:
-                    cmp[path].append(usage.seconds)
         print(f"round {round_number + 1}/{rounds} done", file=sys.stderr)
-    return checker, cmp, peaks
+    return seconds, peaks
 
 
-def report(files, size, checker, cmp, peaks):
+def report(files, size, seconds, peaks, previous):
     missed = []
-    print(f"{'mode':32} {'check MB/s':>11} {'cmp MB/s':>9} {'ratio':>6}  {'peak':>8}")
+    print(f"{'mode':32} {'check MB/s':>11} {'cmp MB/s':>9} {'ratio':>6}  {'peak':>8}"
+          + ("  previous MB/s  previous time / check time" if previous else ""))
     for mode, path in zip(MODES, files):
-        check_seconds = statistics.median(checker[path])
-        cmp_seconds = statistics.median(cmp[path])
+        check_seconds = statistics.median(seconds["check", path])
+        cmp_seconds = statistics.median(seconds["cmp", path])
         ratio = cmp_seconds / check_seconds
-        print(f"{mode.name:32} {size / check_seconds / 1e6:11.0f} {size / cmp_seconds / 1e6:9.0f} "
-              f"{ratio:6.2f}  {peaks[path]:5} KiB")
+        line = (f"{mode.name:32} {size / check_seconds / 1e6:11.0f} {size / cmp_seconds / 1e6:9.0f} "
+                f"{ratio:6.2f}  {peaks[path]:5} KiB")
         if ratio < RATIO_TARGET:
             missed.append(f"{mode.name}: {ratio:.2f} x cmp, target {RATIO_TARGET}")
+        if previous:
+            previous_seconds = statistics.median(seconds["previous", path])
+            to_previous = previous_seconds / check_seconds
+            line += f"  {size / previous_seconds / 1e6:13.0f}  {to_previous:26.3f}"
+            if to_previous < RATIO_TO_PREVIOUS:
+                missed.append(f"{mode.name}: {to_previous:.3f} x the previous checker, target {RATIO_TO_PREVIOUS}")
+        print(line)
     print()
     if missed:
         print(f"SUMMARY: {len(missed)} target(s) missed: " + "; ".join(missed))
@@ -135,18 +159,48 @@ def report(files, size, checker, cmp, peaks):
     return not missed
 
 
+def flat_memory(tools, directory, sizes):
+    """The checker's peak resident memory reading alphabet files of `sizes`
+    from the medium, picture drawn; whether it stays flat."""
+    os.makedirs(directory, exist_ok=True)
+    peaks = []
+    try:
+        for size in sizes:
+            path = os.path.join(directory, f"flat-{size}.dat")
+            usage = run_session(tools.probe, tools.program, path, size, MODES[1].answers, stdout_to_terminal=False)
+            if usage.status != 0 or os.stat(path).st_size != size:
+                sys.exit(f"{size:,} bytes: filegen ended with status {usage.status}")
+            checked = timed(tools.probe, [tools.checker, "--plot", path + ".svg", path], path + ".probe")
+            os.unlink(path)
+            peaks.append(checked.peak_kib)
+            print(f"{size:>16,} bytes from the medium: {size / checked.seconds / 1e6:8.0f} MB/s, "
+                  f"peak {checked.peak_kib:,} KiB")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+    ratio = peaks[-1] / peaks[0]
+    met = ratio <= FLAT_MEMORY_RATIO
+    print(f"peak of the largest over the smallest: {ratio:.3f} (at most {FLAT_MEMORY_RATIO}): "
+          + ("met" if met else "missed"))
+    return met
+
+
 def main():
     args = parse_arguments()
     tools = build(args.build_dir)
     print(f"{args.size:,}-byte files, cached, {args.rounds} rounds; {os.cpu_count()} processors; "
           f"load average {os.getloadavg()[0]:.2f} at start")
+    if args.compare_with:
+        print(f"previous checker: {args.compare_with}")
     files = []
     try:
         files = make_files(tools, args.dir, args.size)
-        checker, cmp, peaks = measure(tools, files, args.rounds)
-        met = report(files, args.size, checker, cmp, peaks)
+        seconds, peaks = measure(tools, files, args.rounds, args.compare_with)
+        met = report(files, args.size, seconds, peaks, args.compare_with)
     finally:
         shutil.rmtree(args.dir, ignore_errors=True)
+    if args.flat_memory:
+        sizes = [int(size) for size in args.memory_sizes.split(",")]
+        met = flat_memory(tools, args.flat_memory, sizes) and met
     return 0 if met else 1
 
 
