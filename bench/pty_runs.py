@@ -54,13 +54,18 @@ def _read_syscalls(pid):
     raise SessionError("no syscr in /proc/PID/io")
 
 
+# read(2), and the waits a key is read after (poll, select and their
+# signal-safe forms), by their x86-64 numbers.
+WAITING_FOR_INPUT = {"0", "7", "23", "270", "271"}
+
+
 def _blocked_reading(pid):
-    """True while the main thread sleeps inside read(2)."""
+    """True while the main thread sleeps waiting for input."""
     with open(f"/proc/{pid}/task/{pid}/syscall") as syscall:
         number = syscall.read().split(" ", 1)[0]
     with open(f"/proc/{pid}/task/{pid}/stat") as stat:
         state = stat.read().rsplit(")", 1)[1].split()[0]
-    return number == "0" and state == "S"
+    return number in WAITING_FOR_INPUT and state == "S"
 
 
 class _Drain(threading.Thread):

@@ -157,7 +157,8 @@ void write_average(Svg& svg, double average)
     svg.text += "<line class=\"average\" x1=\"" + number(PLOT_LEFT) + "\" y1=\"" + y + "\" x2=\"" +
                 number(PLOT_LEFT + PLOT_WIDTH) + "\" y2=\"" + y +
                 "\" stroke=\"#2ca02c\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
-    svg.text += "<text x=\"" + number(PLOT_LEFT + PLOT_WIDTH - 4) + "\" y=\"" + number(svg.y_of(average / 1e6) - 5) +
+    // Above the frame, where no line crosses it.
+    svg.text += "<text x=\"" + number(PLOT_LEFT + PLOT_WIDTH) + "\" y=\"" + number(PLOT_TOP - 6) +
                 "\" text-anchor=\"end\" fill=\"#2ca02c\">average " + megabytes_per_second(average) + "</text>\n";
 }
 
