@@ -5,6 +5,12 @@
 # fortification does nothing but warn.
 set(filegen_optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
 
+# GCC 12 warns of overlapping copies inside std::string's own code when it
+# inlines `"text" + string` at -O3 (a false alarm fixed in GCC 13), the
+# cross compiler for Windows as well.
+target_compile_options(filegen_settings INTERFACE
+    $<$<AND:${filegen_optimised},$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+
 if(WIN32)
     # mingw's stack protector and fortification need a run-time library the
     # static programs do not carry; the loader's own protections are taken.
@@ -13,11 +19,6 @@ if(WIN32)
         $<$<AND:${filegen_optimised},$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>>:LINKER:--high-entropy-va>)
     return()
 endif()
-
-# GCC 12 warns of overlapping copies inside std::string's own code when it
-# inlines `"text" + string` at -O3 (a false alarm fixed in GCC 13).
-target_compile_options(filegen_settings INTERFACE
-    $<$<AND:${filegen_optimised},$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
