@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/progress.h"
+#include "util/format_rate.h"
 #include "util/format_thousands.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,14 @@ double monotonic_seconds()
 bool error_stream_is_console()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int error_stream_width()
+{
+    struct winsize size;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 } // namespace platform

@@ -1,0 +1,11 @@
+// The texts of the progress lines and reports that tell how fast and how
+// long.
+#pragma once
+
+#include <cstddef>
+
+// A rate of bytes a second as megabytes a second, one decimal: "208.3 MB/s".
+void format_speed(char* text, std::size_t size, double bytes_per_second);
+
+// Seconds, rounded, as hours, minutes and seconds: "1:02:03".
+void format_duration(char* text, std::size_t size, double seconds);
