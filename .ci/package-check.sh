@@ -38,6 +38,14 @@ packages=(build-package-deb/filegen_*.deb)
 package=${packages[0]}
 pass "package built: $package"
 
+# Debian's own checks of a package: no error and no warning.
+if lintian --fail-on error,warning --display-info "$package" >"$scratch/lintian.log" 2>&1; then
+    pass "lintian finds no error or warning"
+else
+    fail "lintian finds no error or warning"
+fi
+cat "$scratch/lintian.log"
+
 depends=$(dpkg-deb --field "$package" Depends)
 if [[ $depends == *libc6* ]]; then
     pass "package declares its dependencies: $depends"

@@ -59,7 +59,8 @@ fi
 # --- The zip of the 32-bit executable -------------------------------------
 
 # Packed from the build above, as `cmake --workflow --preset package-windows`
-# packs its own: the executable and its text of use, with Windows line ends.
+# packs its own: the executables, their text of use and the licence, with
+# Windows line ends.
 package_dir=$source_root/build-win32/package
 rm -rf "$package_dir"
 log=$(mktemp)
@@ -69,14 +70,16 @@ if cpack --config "$source_root/build-win32/CPackConfig.cmake" -B "$package_dir"
     mkdir -p "$unpacked"
     (cd "$unpacked" && cmake -E tar xf "${zips[0]}")
     top=$(basename "${zips[0]}" .zip)
-    listing=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
-    readme=$unpacked/$top/README.txt
-    if [[ $listing == "./$top/README.txt ./$top/filegen-check.exe ./$top/filegen.exe " ]] &&
-        file -b "$unpacked/$top/filegen.exe" | grep -q '^PE32 executable (console) Intel 80386' &&
-        [[ $(grep -c $'\r$' "$readme") == $(wc -l <"$readme") ]]; then
-        pass "zip holds the 32-bit console executables and README.txt with CRLF line ends"
+    listing=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+    crlf_texts=true
+    for text in "$unpacked/$top/README.txt" "$unpacked/$top/LICENSE.txt"; do
+        [[ -f $text && $(grep -c $'\r$' "$text") == $(wc -l <"$text") ]] || crlf_texts=false
+    done
+    if [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/filegen-check.exe ./$top/filegen.exe " ]] &&
+        file -b "$unpacked/$top/filegen.exe" | grep -q '^PE32 executable (console) Intel 80386' && $crlf_texts; then
+        pass "zip holds the 32-bit console executables, README.txt and LICENSE.txt with CRLF line ends"
     else
-        fail "zip holds the 32-bit console executables and README.txt with CRLF line ends (holds: $listing)"
+        fail "zip holds the 32-bit console executables, README.txt and LICENSE.txt with CRLF line ends (holds: $listing)"
     fi
 else
     fail "zip packed"

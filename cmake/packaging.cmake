@@ -1,9 +1,10 @@
 # The packages made by cpack from what cmake/install.cmake installs: a Debian
 # package on Linux, a zip on Windows.
 set(CPACK_PACKAGE_NAME filegen)
-set(CPACK_PACKAGE_VENDOR "filegen maintainers")
-set(CPACK_PACKAGE_CONTACT "filegen maintainers <maintainers@users.noreply.c-seed-d9b4e6cc.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writes test-data files of any size, with a checkpoint in every section")
+set(CPACK_PACKAGE_VENDOR "${FILEGEN_AUTHORS}")
+set(CPACK_PACKAGE_CONTACT "${FILEGEN_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DESCRIPTION
     "filegen writes a file of the size asked for, up to the free space of its
 volume, to serve as test data. Every 1,000,000-byte section of the file
