@@ -74,10 +74,11 @@ TEST(FilegenWriteInterrupt, LeavesWholeSectionsAndEndsByTheSameSignal)
         TerminalSession session(
             writer_launch({"--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
         std::this_thread::sleep_for(moment.after);
-        if (moment.ending == Ending::hang_up)
+        if (moment.ending == Ending::hang_up) {
             session.hang_up();
-        else
+        } else {
             session.send_signal(signal_number);
+        }
 
         const ExitStatus status = session.wait_for_exit(std::chrono::seconds(60));
         if (status == ExitStatus::exited(0)) {

@@ -27,7 +27,7 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double second
 {
     char part[64];
     std::string parts[4];
-    std::snprintf(part, sizeof part, "wrote %s bytes", format_thousands(done));
+    std::snprintf(part, sizeof part, "wrote %s bytes", format_thousands(done, platform::end_orderly));
     parts[0] = part;
     std::snprintf(part, sizeof part, "  %3u%%", static_cast<unsigned>(total ? done * 100 / total : 100));
     parts[1] = part;

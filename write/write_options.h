@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/run_state.h"
+#include "generate/file_layout.h"
 
 struct WriteRequest {
     const char* path = nullptr;
