@@ -87,8 +87,9 @@ TEST(FilegenWriteInterrupt, LeavesWholeSectionsAndEndsByTheSameSignal)
             continue;
         }
         EXPECT_EQ(status, ExitStatus::killed_by(signal_number)) << session.error_output();
-        if (moment.ending != Ending::hang_up)
+        if (moment.ending != Ending::hang_up) {
             EXPECT_EQ(session.mode_after(), session.mode_before());
+        }
         // Nothing written yet: no file at all.
         if (!std::filesystem::exists(path))
             continue;
