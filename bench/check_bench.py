@@ -4,7 +4,7 @@
 Builds Release binaries, writes one file per fill mode with the real program
 (driven through a pseudo-terminal) and a copy of each, reads them all once so
 that they sit in the page cache, then times in alternating rounds
-`filegen-check FILE` against `cmp FILE COPY`: the checker reads one file
+`filegen-check --cached FILE` against `cmp FILE COPY`: the checker reads one file
 where cmp must read two. Prints the medians, the ratio of cmp's time to the
 checker's against the target, the checker's peak resident memory, and one
 summary line.
@@ -101,7 +101,7 @@ def measure(tools, files, rounds):
     cmp_binary = shutil.which("cmp")
     for round_number in range(rounds):
         for path in files:
-            sides = [("check", [tools.checker, path]), ("cmp", [cmp_binary, path, path + ".copy"])]
+            sides = [("check", [tools.checker, "--cached", path]), ("cmp", [cmp_binary, path, path + ".copy"])]
             # Each side goes first every other round.
             if round_number % 2:
                 sides.reverse()

@@ -60,6 +60,7 @@ NULL = ", stdout null"
 DD = "dd"
 FLOOR = "write floor"
 FLOOR_ON_TERMINAL = "write floor, progress on terminal"
+OTHER = ", other binary"
 # The mode whose peak the large file's run is held against.
 LARGE_RUN_MODE = MODES[2]
 
@@ -77,6 +78,9 @@ def parse_arguments():
     parser.add_argument("--big-dir", default="/tmp/filegen-bench-disk", help="directory on a real disk")
     parser.add_argument("--no-big", action="store_true", help="skip the large peak-memory run")
     parser.add_argument("--show-runs", action="store_true", help="list every run's MB/s, slowest first")
+    parser.add_argument("--compare-with", metavar="PROGRAM",
+                        help="another filegen binary (an earlier build, say) timed in the same rounds, "
+                             "stdout on /dev/null, its ratios printed beside this one's")
     return parser.parse_args()
 
 
@@ -159,7 +163,7 @@ class Entry:
         return max(run.peak_kib for run in self.runs)
 
 
-def make_entries(tools, size):
+def make_entries(tools, size, other_program):
     dd = shutil.which("dd")
     entries = [
         Entry(DD, lambda path: run_command(tools.probe, [dd, "if=/dev/zero", f"of={path}", f"bs={SECTION}",
@@ -174,6 +178,9 @@ def make_entries(tools, size):
                                  run_session(tools.probe, tools.program, path, size, a, t)))
         entries.append(Entry(WRITER + mode.name, lambda path, o=mode.options: run_command(
             tools.probe, [tools.writer, "--size", str(size), *o, path], path)))
+        if other_program:
+            entries.append(Entry(mode.name + NULL + OTHER, lambda path, a=mode.answers:
+                                 run_session(tools.probe, other_program, path, size, a, False)))
     return entries
 
 
@@ -259,6 +266,12 @@ def report(entries, size, big_peak):
         checks.at_least(f"progress line, {mode.name}: terminal / null", ratio(mode.name, mode.name + NULL),
                         PROGRESS_TARGET)
     print(f"{'(for comparison) write floor: progress on terminal / none':58} {ratio(FLOOR_ON_TERMINAL, FLOOR):8.3f}")
+    if any(name.endswith(OTHER) for name in by_name):
+        print(f"\n{'this binary against the other, stdout null':42} {'/ dd':>6} {'other':>6} {'/ floor':>8} {'other':>6}")
+        for mode in MODES:
+            this, other = mode.name + NULL, mode.name + NULL + OTHER
+            print(f"{mode.name:42} {ratio(this, DD):6.3f} {ratio(other, DD):6.3f} "
+                  f"{ratio(this, FLOOR):8.3f} {ratio(other, FLOOR):6.3f}")
     print()
     for mode in MODES:
         checks.at_least(f"{WRITER}{mode.name} / filegen{NULL}", ratio(WRITER + mode.name, mode.name + NULL),
@@ -285,7 +298,7 @@ def main():
     try:
         print(f"{args.size:,}-byte files at {args.dir} on {filesystem_of(args.dir)}, {args.rounds} rounds; "
               f"load average {os.getloadavg()[0]:.2f} at start")
-        entries = make_entries(tools, args.size)
+        entries = make_entries(tools, args.size, args.compare_with)
         measure_rounds(entries, args.dir, args.size, args.rounds)
         print(f"load average {os.getloadavg()[0]:.2f} at end")
     finally:

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <getopt.h>
+
+#include "util/byte_size.h"
 
 const char CHECK_USAGE[] =
     "Usage: filegen-check [OPTION]... FILE\n"
     "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
+    "FILE - reads standard input (a pipe, say); then give --size.\n"
     "The fill, the letter period, the fill character and the checkpoints are\n"
     "read from the file itself unless stated:\n"
     "  --fill zero|alphabet|char   the fill\n"
@@ -14,11 +17,20 @@ const char CHECK_USAGE[] =
     "  --char N                    the fill character, a value from 0 to 255\n"
     "  --checkpoints on|off        whether sections start with a checkpoint\n"
     "  --size N                    the size the file was made with; a file\n"
-    "                              shorter or longer than that is damaged\n"
+    "                              shorter or longer than that is damaged.\n"
+    "                              K, M, G, T (powers of 1000) or KiB, MiB,\n"
+    "                              GiB, TiB (powers of 1024) may follow N\n"
     "  --all                       list every damaged section\n"
+    "  --cached                    read through the page cache and leave it as\n"
+    "                              it is, for a file known to be on the medium;\n"
+    "                              otherwise the file is read from the medium\n"
+    "  --json                      one JSON object on standard output instead\n"
+    "                              of the report\n"
+    "  --version                   show the version\n"
     "  --help                      show this text\n"
-    "Exit status: 0 intact, 1 damaged or truncated, 2 unreadable, not written\n"
-    "by filegen, or a mistake on the command line.\n";
+    "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
+    "ranges; 2 unreadable, not written by filegen, a mistake on the command\n"
+    "line, or the report could not be written.\n";
 
 namespace {
 
@@ -58,100 +70,144 @@ bool state_fill_mode(StatedSettings& stated, std::int32_t mode, const char* opti
     return true;
 }
 
-bool take_option(StatedSettings& stated, const char* option, const char* value, const char*& error)
+enum OptionCode : int {
+    FILL = 256,
+    PERIOD,
+    CHAR,
+    CHECKPOINTS,
+    SIZE,
+    ALL,
+    CACHED,
+    JSON,
+    VERSION,
+    HELP = 'h',
+};
+
+constexpr option LONG_OPTIONS[] = {
+    {"fill", required_argument, nullptr, FILL},
+    {"period", required_argument, nullptr, PERIOD},
+    {"char", required_argument, nullptr, CHAR},
+    {"checkpoints", required_argument, nullptr, CHECKPOINTS},
+    {"size", required_argument, nullptr, SIZE},
+    {"all", no_argument, nullptr, ALL},
+    {"cached", no_argument, nullptr, CACHED},
+    {"json", no_argument, nullptr, JSON},
+    {"version", no_argument, nullptr, VERSION},
+    {"help", no_argument, nullptr, HELP},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* option_name(int code)
+{
+    for (const option& known : LONG_OPTIONS)
+        if (known.name != nullptr && known.val == code)
+            return known.name;
+    return "";
+}
+
+bool take_value(StatedSettings& stated, int code, const char* value, const char*& error)
 {
     std::uint64_t number = 0;
-    if (std::strcmp(option, "--fill") == 0) {
+    switch (code) {
+    case FILL:
         if (std::strcmp(value, "zero") == 0)
-            return state_fill_mode(stated, FILL_ZERO, option, error);
+            return state_fill_mode(stated, FILL_ZERO, "--fill", error);
         if (std::strcmp(value, "alphabet") == 0)
-            return state_fill_mode(stated, FILL_ALPHABET, option, error);
+            return state_fill_mode(stated, FILL_ALPHABET, "--fill", error);
         if (std::strcmp(value, "char") == 0)
-            return state_fill_mode(stated, FILL_CHAR, option, error);
+            return state_fill_mode(stated, FILL_CHAR, "--fill", error);
         return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
-    }
-    if (std::strcmp(option, "--period") == 0) {
+    case PERIOD:
         if (!parse_count(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.has_letter_period = true;
         stated.letter_period = static_cast<std::uint32_t>(number);
-        return state_fill_mode(stated, FILL_ALPHABET, option, error);
-    }
-    if (std::strcmp(option, "--char") == 0) {
+        return state_fill_mode(stated, FILL_ALPHABET, "--period", error);
+    case CHAR:
         if (!parse_count(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.has_fill_byte = true;
         stated.fill_byte = static_cast<unsigned char>(number);
-        return state_fill_mode(stated, FILL_CHAR, option, error);
-    }
-    if (std::strcmp(option, "--checkpoints") == 0) {
+        return state_fill_mode(stated, FILL_CHAR, "--char", error);
+    case CHECKPOINTS:
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0)
             return fail(error, "--checkpoints takes on or off, not '%s'", value);
         stated.has_checkpoints = true;
         stated.checkpoints = std::strcmp(value, "on") == 0;
         return true;
+    default:
+        if (!parse_byte_size(value, number))
+            return fail(error,
+                        "--size takes a whole number of bytes up to 18446744073709551615, optionally with K, M, G, "
+                        "T, KiB, MiB, GiB or TiB after it, not '%s'",
+                        value);
+        stated.has_size = true;
+        stated.size = number;
+        return true;
     }
-    if (!parse_count(value, UINT64_MAX, number))
-        return fail(error, "--size takes a whole number of bytes, not '%s'", value);
-    stated.has_size = true;
-    stated.size = number;
-    return true;
 }
 
-bool takes_value(const char* option)
+// The message for an option getopt_long refused; `argument` is the word
+// it was reading.
+bool refused(const char* argument, const char*& error)
 {
-    for (const char* name : {"--fill", "--period", "--char", "--checkpoints", "--size"})
-        if (std::strcmp(option, name) == 0)
-            return true;
-    return false;
+    if (optopt >= FILL || (optopt == HELP && argument[1] == '-'))
+        return fail(error, "--%s takes no value", option_name(optopt));
+    if (optopt != 0 && argument[1] != '-') {
+        const char letter[2] = {static_cast<char>(optopt), '\0'};
+        return fail(error, "unknown option '-%s'", letter);
+    }
+    return fail(error, "unknown option '%s'", argument);
 }
 
 } // namespace
 
 bool parse_check_options(int argc, char** argv, CheckRequest& request, const char*& error)
 {
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (options_ended || argument[0] != '-' || argument[1] == '\0') {
-            if (request.path != nullptr)
-                return fail(error, "one file at a time: '%s' and '%s'", request.path, argument);
-            request.path = argument;
-            continue;
-        }
-        if (std::strcmp(argument, "--") == 0) {
-            options_ended = true;
-            continue;
-        }
-        if (std::strcmp(argument, "--all") == 0) {
+    // 0 starts the scanner afresh, for a second command line in the same
+    // process; its own messages are replaced by ours.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, argv, ":h", LONG_OPTIONS, nullptr);
+        if (code == -1)
+            break;
+        switch (code) {
+        case ALL:
             request.list_all = true;
-            continue;
-        }
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            break;
+        case CACHED:
+            request.cached = true;
+            break;
+        case JSON:
+            request.json = true;
+            break;
+        case VERSION:
+            request.version = true;
+            break;
+        case HELP:
             request.help = true;
-            continue;
+            break;
+        case ':':
+            return fail(error, "--%s needs a value", option_name(optopt));
+        case '?':
+            return refused(argv[optind - 1], error);
+        default:
+            if (!take_value(request.stated, code, optarg, error))
+                return false;
         }
-        // --option value, or --option=value.
-        char option[32];
-        const char* value = nullptr;
-        const char* equals = std::strchr(argument, '=');
-        const std::size_t name_length = equals ? static_cast<std::size_t>(equals - argument) : std::strlen(argument);
-        if (name_length >= sizeof option)
-            return fail(error, "unknown option '%s'", argument);
-        std::memcpy(option, argument, name_length);
-        option[name_length] = '\0';
-        if (!takes_value(option))
-            return fail(error, "unknown option '%s'", argument);
-        if (equals != nullptr)
-            value = equals + 1;
-        else if (i + 1 < argc)
-            value = argv[++i];
-        else
-            return fail(error, "%s needs a value", option);
-        if (!take_option(request.stated, option, value, error))
-            return false;
     }
-    if (request.path == nullptr && !request.help)
+    for (int i = optind; i < argc; ++i) {
+        if (request.path != nullptr)
+            return fail(error, "one file at a time: '%s' and '%s'", request.path, argv[i]);
+        request.path = argv[i];
+    }
+    if (request.path == nullptr && !request.help && !request.version)
         return fail(error, "%s", "no file named");
     return true;
+}
+
+bool reads_standard_input(const CheckRequest& request)
+{
+    return request.path != nullptr && std::strcmp(request.path, "-") == 0;
 }

@@ -4,16 +4,27 @@
 #include "check/check_settings.h"
 
 struct CheckRequest {
+    // The file to check; "-" is standard input.
     const char* path = nullptr;
     StatedSettings stated;
     // List every damaged section, not only the first difference.
     bool list_all = false;
+    // Read through the page cache and leave it as it is: for a file known to
+    // be on the medium already.
+    bool cached = false;
+    // One JSON object on standard output instead of the text report.
+    bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line into `request`; on a mistake returns false with
-// `error` saying what is wrong (valid until the next call).
+// `error` saying what is wrong (valid until the next call). The order of
+// `argv` may change: options and the file name may come in any order.
 bool parse_check_options(int argc, char** argv, CheckRequest& request, const char*& error);
+
+// Whether the request names standard input rather than a file.
+bool reads_standard_input(const CheckRequest& request);
 
 // What the checker takes and does, for --help.
 extern const char CHECK_USAGE[];

@@ -3,26 +3,14 @@
 
 #include <cstdint>
 
-#include "run/run_state.h"
+#include "generate/file_layout.h"
 
-// The fill of the sections and whether checkpoints head them.
-struct FillSettings {
-    std::int32_t fill_mode = FILL_ZERO;
-    std::uint32_t letter_period = DEFAULT_LETTER_PERIOD;
-    unsigned char fill_byte = 0;
-    bool checkpoints = true;
-
-    friend bool operator==(const FillSettings&, const FillSettings&) = default;
-};
-
-// The sections the file was cut into and the size it should have.
-struct FileLayout {
-    FillSettings fill;
-    std::uint32_t section_size = DEFAULT_SECTION_SIZE;
-    // The size the file should have; with `size_is_lower_bound` only the
-    // least it could have had (the checkpoints tell that it was a file of
-    // full sections, not how many).
-    std::uint64_t expected_size = 0;
+// The file a check compares against. The layout's file size is the size
+// the file should have; with `size_is_lower_bound` only the least it could
+// have had (the checkpoints tell that it was a file of full sections, not
+// how many).
+struct ExpectedFile {
+    FileLayout layout;
     bool size_is_lower_bound = false;
 };
 

@@ -1,57 +1,49 @@
 #include "check/expected_sections.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
-#include "run/run_state.h"
-
-namespace {
-
-// The fill character as the run keeps it: the byte and a terminating zero.
-char fill_char_text[2];
-
-} // namespace
 
 bool begin_expected_sections(const FileLayout& layout, ExpectedSections& sections)
 {
-    end_expected_sections();
-    run_state.fill_mode = layout.fill.fill_mode;
-    run_state.letter_period = layout.fill.letter_period;
-    run_state.checkpoints_enabled = layout.fill.checkpoints ? 1 : 0;
-    run_state.section_size = layout.section_size;
-    run_state.current_letter = 'A';
-    fill_char_text[0] = static_cast<char>(layout.fill.fill_byte);
-    fill_char_text[1] = '\0';
-    run_state.fill_char = layout.fill.fill_mode == FILL_CHAR ? fill_char_text : nullptr;
-
-    const std::size_t bytes = section_buffer_bytes(layout.section_size);
+    const std::size_t bytes = section_buffer_bytes(layout);
+    // Fresh pages are zero, as the builder wants them.
     void* pages = platform::allocate_pages(bytes);
     if (pages == nullptr)
         return false;
-    run_state.section_buffer = static_cast<char*>(pages);
-    run_state.section_buffer_length = bytes;
-    sections = ExpectedSections{begin_sections(layout.section_size), 0};
+    sections.builder = make_section_builder(layout, static_cast<char*>(pages), bytes);
+    sections.buffer_bytes = bytes;
     return true;
 }
 
-const char* next_expected_section(ExpectedSections& sections, std::uint32_t length)
+const char* expected_section(ExpectedSections& sections, std::uint64_t k)
 {
-    // Numbered as the writer numbers them: a signed 32-bit count.
-    return make_section(sections.source, length, static_cast<std::int32_t>(sections.next_number++));
+    return build_section(sections.builder, k);
 }
 
-void end_expected_sections()
+void end_expected_sections(ExpectedSections& sections)
 {
-    if (run_state.section_buffer == nullptr)
+    if (sections.builder.buffer == nullptr)
         return;
-    platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
-    run_state.section_buffer = nullptr;
-    run_state.section_buffer_length = 0;
+    platform::release_pages(sections.builder.buffer, sections.buffer_bytes);
+    sections.builder.buffer = nullptr;
+    sections.buffer_bytes = 0;
 }
 
 std::uint64_t differing_bytes(const char* expected, const unsigned char* found, std::size_t count)
 {
+    // Counted in stretches whose count fits a byte lane, which the compiler
+    // turns into vector compares: the inference counts every sample against
+    // every candidate reading.
+    constexpr std::size_t STRETCH = 255;
     std::uint64_t differing = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        differing += static_cast<unsigned char>(expected[i]) != found[i];
+    for (std::size_t start = 0; start < count; start += STRETCH) {
+        const std::size_t end = std::min(count, start + STRETCH);
+        unsigned char stretch = 0;
+        for (std::size_t i = start; i < end; ++i)
+            stretch += static_cast<unsigned char>(static_cast<unsigned char>(expected[i]) != found[i]);
+        differing += stretch;
+    }
     return differing;
 }
 

@@ -1,29 +1,26 @@
-// The bytes a run wrote into each section of a file, rebuilt by the writer's
-// own code: the run state is set up as a run with the same choices left it,
-// and the sections are made one after the other, as the writer made them.
+// The bytes each section of a file should hold, made by the writer's own
+// section builder from the file's layout, in a buffer of their own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "check/check_settings.h"
-#include "generate/section_source.h"
+#include "generate/section_builder.h"
 
 struct ExpectedSections {
-    SectionSource source;
-    std::uint32_t next_number = 0;
+    SectionBuilder builder;
+    std::size_t buffer_bytes = 0;
 };
 
-// Ready to make the sections of a file of `layout`, from the first; false
-// when there is no memory for the section buffer.
+// Ready to make the sections of a file of `layout`, in any order; false
+// when there is no memory for the buffer.
 bool begin_expected_sections(const FileLayout& layout, ExpectedSections& sections);
 
-// The next section's bytes, `length` of them (the section size, or less
-// for the last section).
-const char* next_expected_section(ExpectedSections& sections, std::uint32_t length);
+// Section k's bytes, section_length(layout, k) of them.
+const char* expected_section(ExpectedSections& sections, std::uint64_t k);
 
-// Releases the section buffer.
-void end_expected_sections();
+// Releases the buffer.
+void end_expected_sections(ExpectedSections& sections);
 
 // Comparisons of `count` bytes found in the file with those expected: how
 // many differ, and where the first difference is (`count` when none).

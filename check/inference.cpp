@@ -9,7 +9,7 @@
 #include "check/checkpoint_reader.h"
 #include "check/expected_sections.h"
 #include "generate/checkpoint.h"
-#include "generate/fill.h"
+#include "generate/file_layout.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ SizeReading size_as_found(std::uint64_t file_size, const StatedSettings& stated)
 // The sizes the checkpoints tell: a section size below a full section is
 // the size of the whole file, which was one section; a full section size
 // says that the file had at least that many bytes.
-SizeReading size_from_checkpoints(const unsigned char* head, std::size_t head_length, std::uint64_t file_size)
+SizeReading size_from_checkpoints(const SectionSamples& samples, std::uint64_t file_size)
 {
-    for (std::size_t start = 0; start < head_length; start += DEFAULT_SECTION_SIZE) {
+    for (const SectionSample& sample : samples) {
         std::int32_t number = 0;
         std::uint32_t size = 0;
-        if (!read_checkpoint(head + start, head_length - start, number, size) || size == 0 ||
-            size > DEFAULT_SECTION_SIZE || (start > 0 && size != DEFAULT_SECTION_SIZE))
+        if (!read_checkpoint(sample.bytes.data(), sample.bytes.size(), number, size) || size == 0 ||
+            size > DEFAULT_SECTION_SIZE || (sample.offset > 0 && size != DEFAULT_SECTION_SIZE))
             continue;
         if (size < DEFAULT_SECTION_SIZE)
             return {size, size, false, true};
@@ -113,16 +113,22 @@ struct HeadSurvey {
     std::vector<std::uint32_t> periods;
 };
 
-HeadSurvey survey_head(const unsigned char* head, std::size_t head_length, std::uint32_t section_size)
+std::uint64_t sampled_bytes(const SectionSamples& samples)
 {
-    HeadSurvey survey;
-    survey.empty = head_length == 0;
-    std::array<std::uint64_t, 256> visible{};
-    std::array<std::uint64_t, 256> overall{};
-    std::map<std::uint64_t, std::uint64_t> distances;
-    std::vector<std::size_t> first_section_changes;
+    std::uint64_t bytes = 0;
+    for (const SectionSample& sample : samples)
+        bytes += sample.bytes.size();
+    return bytes;
+}
 
-    const std::size_t step = std::max<std::size_t>(section_size, 1);
+// Counts a sample's bytes, and the distances between changes of letter
+// past the checkpoints of the sections it holds.
+void survey_sample(const SectionSample& sample, std::size_t step, std::array<std::uint64_t, 256>& overall,
+                   std::array<std::uint64_t, 256>& visible, std::map<std::uint64_t, std::uint64_t>& distances,
+                   std::vector<std::size_t>& first_section_changes)
+{
+    const unsigned char* head = sample.bytes.data();
+    const std::size_t head_length = sample.bytes.size();
     for (std::size_t start = 0; start < head_length; start += step) {
         const std::size_t end = std::min(head_length, start + step);
         for (std::size_t i = start; i < end; ++i)
@@ -142,10 +148,23 @@ HeadSurvey survey_head(const unsigned char* head, std::size_t head_length, std::
                 ++distances[i - last_change];
             last_change = i;
             ++changes;
-            if (start == 0)
+            if (sample.offset == 0 && start == 0)
                 first_section_changes.push_back(i);
         }
     }
+}
+
+HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_size)
+{
+    HeadSurvey survey;
+    survey.empty = sampled_bytes(samples) == 0;
+    std::array<std::uint64_t, 256> visible{};
+    std::array<std::uint64_t, 256> overall{};
+    std::map<std::uint64_t, std::uint64_t> distances;
+    std::vector<std::size_t> first_section_changes;
+    const std::size_t step = std::max<std::size_t>(section_size, 1);
+    for (const SectionSample& sample : samples)
+        survey_sample(sample, step, overall, visible, distances, first_section_changes);
 
     const auto most_common = [](const std::array<std::uint64_t, 256>& counts) {
         return static_cast<unsigned char>(std::max_element(counts.begin(), counts.end()) - counts.begin());
@@ -157,6 +176,8 @@ HeadSurvey survey_head(const unsigned char* head, std::size_t head_length, std::
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
     if (majority != distances.end() && majority->first <= UINT32_MAX)
         survey.periods.push_back(static_cast<std::uint32_t>(majority->first));
+    const unsigned char* head = samples.empty() || samples.front().offset != 0 ? nullptr : samples.front().bytes.data();
+    const std::size_t head_length = head != nullptr ? samples.front().bytes.size() : 0;
     // A single change in the first section, at a multiple of the period
     // whose letter tells which multiple.
     if (first_section_changes.size() == 1) {
@@ -181,27 +202,54 @@ HeadSurvey survey_head(const unsigned char* head, std::size_t head_length, std::
     }
     return survey;
 }
+// How well the layout reproduces the samples: how many of them it gives
+// exactly, and how many of their bytes.
+struct Agreement {
+    std::uint64_t sections = 0;
+    std::uint64_t bytes = 0;
 
-// How many of the head's bytes the layout reproduces.
-std::uint64_t head_matches(const FileLayout& layout, const unsigned char* head, std::size_t head_length)
+    bool operator>(const Agreement& other) const
+    {
+        return sections != other.sections ? sections > other.sections : bytes > other.bytes;
+    }
+};
+
+Agreement agreement_with(const FileLayout& layout, const SectionSamples& samples)
 {
+    Agreement agreement;
     ExpectedSections sections;
     if (layout.section_size == 0 || !begin_expected_sections(layout, sections))
-        return 0;
-    std::uint64_t matches = 0;
-    const std::uint64_t end = std::min<std::uint64_t>(head_length, layout.expected_size);
-    for (std::uint64_t start = 0; start < end; start += layout.section_size) {
-        const auto length = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(layout.section_size, layout.expected_size - start));
-        const char* expected = next_expected_section(sections, length);
-        const auto compared = static_cast<std::size_t>(std::min<std::uint64_t>(length, end - start));
-        matches += compared - differing_bytes(expected, head + start, compared);
+        return agreement;
+    for (const SectionSample& sample : samples) {
+        const std::uint64_t end = std::min<std::uint64_t>(sample.offset + sample.bytes.size(), layout.file_size);
+        std::uint64_t matches = 0;
+        for (std::uint64_t at = sample.offset; at < end;) {
+            const std::uint64_t k = at / layout.section_size;
+            const std::uint64_t within = at % layout.section_size;
+            const auto compared = static_cast<std::size_t>(
+                std::min<std::uint64_t>(section_length(layout, k) - within, end - at));
+            const char* expected = expected_section(sections, k) + within;
+            matches += compared - differing_bytes(expected, sample.bytes.data() + (at - sample.offset), compared);
+            at += compared;
+        }
+        agreement.bytes += matches;
+        agreement.sections += matches == sample.bytes.size() ? 1 : 0;
     }
-    end_expected_sections();
-    return matches;
+    end_expected_sections(sections);
+    return agreement;
 }
 
-void add_fill(std::vector<FillSettings>& fills, const FillSettings& fill, const StatedSettings& stated)
+// A layout of the fill alone: mode, period, byte and checkpoints.
+FileLayout fill_of(std::int32_t fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
+{
+    FileLayout fill;
+    fill.fill_mode = fill_mode;
+    fill.letter_period = letter_period;
+    fill.fill_byte = fill_byte;
+    return fill;
+}
+
+void add_fill(std::vector<FileLayout>& fills, const FileLayout& fill, const StatedSettings& stated)
 {
     if ((stated.has_fill_mode && fill.fill_mode != stated.fill_mode) ||
         (stated.has_letter_period && fill.letter_period != stated.letter_period) ||
@@ -213,61 +261,64 @@ void add_fill(std::vector<FillSettings>& fills, const FillSettings& fill, const 
 
 // The fills worth trying, in the order preferred when two give the same
 // bytes: zero, then a character, then the alphabet.
-std::vector<FillSettings> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
+std::vector<FileLayout> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
 {
-    std::vector<FillSettings> fills;
-    add_fill(fills, {FILL_ZERO, DEFAULT_LETTER_PERIOD, 0, true}, stated);
+    std::vector<FileLayout> fills;
+    add_fill(fills, fill_of(FILL_ZERO, DEFAULT_LETTER_PERIOD, 0), stated);
     if (stated.has_fill_byte) {
-        add_fill(fills, {FILL_CHAR, DEFAULT_LETTER_PERIOD, stated.fill_byte, true}, stated);
+        add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
     } else {
         // A character of 0 is the zero fill over again, unless stated.
         for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
             if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == FILL_CHAR))
-                add_fill(fills, {FILL_CHAR, DEFAULT_LETTER_PERIOD, byte, true}, stated);
+                add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, byte), stated);
     }
     if (stated.has_letter_period) {
-        add_fill(fills, {FILL_ALPHABET, stated.letter_period, 0, true}, stated);
+        add_fill(fills, fill_of(FILL_ALPHABET, stated.letter_period, 0), stated);
     } else {
         for (std::uint32_t period : survey.periods)
-            add_fill(fills, {FILL_ALPHABET, period, 0, true}, stated);
+            add_fill(fills, fill_of(FILL_ALPHABET, period, 0), stated);
     }
     // An empty file shows no letters, and any period gives it.
     if (fills.empty() && survey.empty)
-        add_fill(fills, {FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0, true}, stated);
+        add_fill(fills, fill_of(FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0), stated);
     return fills;
 }
 
 struct Candidate {
-    FileLayout layout;
-    std::uint64_t matches = 0;
+    ExpectedFile expected;
+    Agreement agreement;
 };
 
 } // namespace
 
-Inference infer_layout(const unsigned char* head, std::size_t head_length, std::uint64_t file_size,
-                       const StatedSettings& stated)
+Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, const StatedSettings& stated)
 {
     Inference inference;
-    const SizeReading read_from_checkpoints = size_from_checkpoints(head, head_length, file_size);
+    const std::uint64_t sampled = sampled_bytes(samples);
+    const SizeReading read_from_checkpoints = size_from_checkpoints(samples, file_size);
     const SizeReading with_checkpoints =
         stated.has_size ? size_as_found(file_size, stated) : read_from_checkpoints;
     const SizeReading without_checkpoints = size_as_found(file_size, stated);
-    const HeadSurvey survey = survey_head(head, head_length, with_checkpoints.section_size);
+    const HeadSurvey survey = survey_samples(samples, with_checkpoints.section_size);
 
     std::vector<Candidate> candidates;
     for (bool checkpoints : {true, false}) {
         if (stated.has_checkpoints && checkpoints != stated.checkpoints)
             continue;
         const SizeReading& size = checkpoints ? with_checkpoints : without_checkpoints;
-        for (FillSettings fill : candidate_fills(survey, stated)) {
+        for (const FileLayout& fill : candidate_fills(survey, stated)) {
             // The writer never leaves the checkpoints out of the alphabet
             // fill; only a statement makes that a reading.
             if (fill.fill_mode == FILL_ALPHABET && !checkpoints && !stated.has_fill_mode)
                 continue;
-            fill.checkpoints = checkpoints;
             Candidate candidate;
-            candidate.layout = {fill, size.section_size, size.expected_size, size.lower_bound};
-            candidate.matches = head_matches(candidate.layout, head, head_length);
+            candidate.expected.layout = fill;
+            candidate.expected.layout.checkpoints = checkpoints;
+            candidate.expected.layout.section_size = size.section_size;
+            candidate.expected.layout.file_size = size.expected_size;
+            candidate.expected.size_is_lower_bound = size.lower_bound;
+            candidate.agreement = agreement_with(candidate.expected.layout, samples);
             candidates.push_back(candidate);
         }
     }
@@ -277,31 +328,62 @@ Inference infer_layout(const unsigned char* head, std::size_t head_length, std::
     // The first of the best, so that a tie goes to the preferred reading.
     const Candidate* best = &candidates.front();
     for (const Candidate& candidate : candidates)
-        if (candidate.matches > best->matches)
+        if (candidate.agreement > best->agreement)
             best = &candidate;
 
     // A file is taken for one of this program's when the settings found
-    // reproduce most of its head, or its checkpoints say so, or it should
-    // be empty, and there is nothing to compare its head with.
-    if (!stated.has_fill_mode && head_length > 0 && best->matches * 2 < head_length &&
+    // reproduce most of what was sampled, or its checkpoints say so, or it
+    // should be empty, and there is nothing to compare it with.
+    if (!stated.has_fill_mode && sampled > 0 && best->agreement.bytes * 2 < sampled &&
         !read_from_checkpoints.from_checkpoint && with_checkpoints.expected_size > 0)
         return inference;
 
     inference.recognised = true;
-    inference.layout = best->layout;
-    if (best->matches != head_length || stated.has_fill_mode)
+    inference.expected = best->expected;
+    if (best->agreement.bytes != sampled || stated.has_fill_mode)
         return inference;
-    if (best->layout.fill.fill_mode == FILL_ZERO) {
+    if (best->expected.layout.fill_mode == FILL_ZERO) {
         inference.has_alternative = true;
-        inference.alternative = {FILL_CHAR, DEFAULT_LETTER_PERIOD, 0, best->layout.fill.checkpoints};
+        inference.alternative = fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, 0);
+        inference.alternative.checkpoints = best->expected.layout.checkpoints;
         return inference;
     }
     for (const Candidate& candidate : candidates) {
-        if (&candidate != best && candidate.matches == best->matches) {
+        if (&candidate != best && candidate.agreement.bytes == best->agreement.bytes) {
             inference.has_alternative = true;
-            inference.alternative = candidate.layout.fill;
+            inference.alternative = fill_of(candidate.expected.layout.fill_mode,
+                                            candidate.expected.layout.letter_period,
+                                            candidate.expected.layout.fill_byte);
+            inference.alternative.checkpoints = candidate.expected.layout.checkpoints;
             break;
         }
     }
     return inference;
+}
+
+SectionSamples head_samples(const unsigned char* head, std::size_t head_length)
+{
+    SectionSamples samples;
+    for (std::size_t start = 0; start < head_length; start += DEFAULT_SECTION_SIZE) {
+        const std::size_t end = std::min<std::size_t>(head_length, start + DEFAULT_SECTION_SIZE);
+        samples.push_back({start, std::vector<unsigned char>(head + start, head + end)});
+    }
+    return samples;
+}
+
+std::vector<std::uint64_t> sampled_sections(std::uint64_t sections)
+{
+    std::vector<std::uint64_t> chosen;
+    if (sections <= FIRST_SAMPLED + SPREAD_SAMPLES) {
+        for (std::uint64_t k = 0; k < sections; ++k)
+            chosen.push_back(k);
+        return chosen;
+    }
+    for (std::uint64_t k = 0; k < FIRST_SAMPLED; ++k)
+        chosen.push_back(k);
+    // Evenly through the rest, the last section among them.
+    const std::uint64_t rest = sections - FIRST_SAMPLED;
+    for (std::uint64_t i = 1; i <= SPREAD_SAMPLES; ++i)
+        chosen.push_back(FIRST_SAMPLED - 1 + rest / SPREAD_SAMPLES * i + (rest % SPREAD_SAMPLES) * i / SPREAD_SAMPLES);
+    return chosen;
 }

@@ -1,10 +1,11 @@
-// Tells from a file's first sections how it was written: the fill, the
+// Tells from sections spread over a file how it was written: the fill, the
 // letter period, the fill character, whether checkpoints head the sections,
 // and the section size; what the user stated is taken as given.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "check/check_settings.h"
 
@@ -21,13 +22,35 @@ struct Inference {
     // a file the program writes, or when the alphabet fill was stated and
     // its letters show no period; nothing else is then valid.
     bool recognised = false;
-    FileLayout layout;
+    ExpectedFile expected;
     // Other settings that give exactly the same bytes, when there are any.
     bool has_alternative = false;
-    FillSettings alternative;
+    FileLayout alternative;
 };
 
-// `head` holds the first `head_length` bytes of the file of `file_size`
-// bytes (all of it, or INFERENCE_HEAD_BYTES).
-Inference infer_layout(const unsigned char* head, std::size_t head_length, std::uint64_t file_size,
-                       const StatedSettings& stated);
+// Bytes read from the file at `offset`, a multiple of the full section
+// size: the whole section or its first bytes.
+struct SectionSample {
+    std::uint64_t offset = 0;
+    std::vector<unsigned char> bytes;
+};
+using SectionSamples = std::vector<SectionSample>;
+
+// The sections sampled: the first ones whole, and as many more spread
+// evenly through the rest, of which only the first bytes, enough to show
+// the checkpoint and the letter period; every section of a file with few.
+inline constexpr std::uint64_t FIRST_SAMPLED = 8;
+inline constexpr std::uint64_t SPREAD_SAMPLES = 64;
+inline constexpr std::size_t SPREAD_SAMPLE_BYTES = 65536;
+
+// Which sections of a file of `sections` full sections to sample, in
+// order.
+std::vector<std::uint64_t> sampled_sections(std::uint64_t sections);
+
+// The settings that the most samples agree with (then the most bytes), of
+// a file of `file_size` bytes; damage to some samples, the first ones
+// included, does not mislead it.
+Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, const StatedSettings& stated);
+
+// The first `head_length` bytes of a file cut into samples of a section.
+SectionSamples head_samples(const unsigned char* head, std::size_t head_length);

@@ -5,13 +5,14 @@
 
 #include "check/progress.h"
 #include "util/format_rate.h"
+#include "platform/platform.h"
 #include "util/format_thousands.h"
 
 namespace {
 
 std::string thousands(std::uint64_t value)
 {
-    return format_thousands(value);
+    return format_thousands(value, platform::end_orderly);
 }
 
 // "1 byte", "2 bytes", "1,000,000 bytes".
@@ -32,7 +33,7 @@ std::string describe_byte(int byte)
     return text;
 }
 
-std::string describe_fill(const FillSettings& fill)
+std::string describe_fill(const FileLayout& fill)
 {
     switch (fill.fill_mode) {
     case FILL_ALPHABET:
@@ -50,7 +51,7 @@ std::string describe_fill(const FillSettings& fill)
     }
 }
 
-std::string describe_checkpoints(const FillSettings& fill)
+std::string describe_checkpoints(const FileLayout& fill)
 {
     return fill.checkpoints ? "checkpoints on" : "checkpoints off";
 }
@@ -91,28 +92,39 @@ void report_file(const char* path, std::uint64_t file_size)
     std::printf("file:      %s, %s\n", path, byte_count(file_size).c_str());
 }
 
+void report_stream()
+{
+    std::printf("file:      standard input\n");
+}
+
+void report_stream_head(std::uint64_t head_bytes)
+{
+    std::printf("note:      a stream cannot be read twice: the settings come from its first %s, kept in memory\n",
+                byte_count(head_bytes).c_str());
+}
+
 void report_settings(const Inference& inference, const StatedSettings& stated, std::uint64_t file_size)
 {
-    const FileLayout& layout = inference.layout;
+    const FileLayout& layout = inference.expected.layout;
     if (file_size == 0 && !stated.has_size) {
         std::printf("settings:  none to infer: the file is empty\n");
         return;
     }
     const std::string stated_names = stated_list(stated);
     const char* source = stated_names.empty() ? "inferred from the file" : nullptr;
-    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout.fill).c_str(),
-                describe_checkpoints(layout.fill).c_str(), byte_count(layout.section_size).c_str(),
+    std::printf("settings:  %s, %s, sections of %s (%s)\n", describe_fill(layout).c_str(),
+                describe_checkpoints(layout).c_str(), byte_count(layout.section_size).c_str(),
                 source ? source : (stated_names + " stated, the rest inferred").c_str());
     if (inference.has_alternative) {
         std::string alternative = describe_fill(inference.alternative);
-        if (inference.alternative.checkpoints != layout.fill.checkpoints)
+        if (inference.alternative.checkpoints != layout.checkpoints)
             alternative += " with " + describe_checkpoints(inference.alternative);
         std::printf("note:      %s gives the same bytes; read as %s\n", alternative.c_str(),
-                    describe_fill(layout.fill).c_str());
+                    describe_fill(layout).c_str());
     }
-    if (stated.has_size || layout.expected_size != file_size) {
-        std::printf("size:      %s%s bytes expected (%s)\n", layout.size_is_lower_bound ? "at least " : "",
-                    thousands(layout.expected_size).c_str(),
+    if (stated.has_size || layout.file_size != file_size) {
+        std::printf("size:      %s%s bytes expected (%s)\n", inference.expected.size_is_lower_bound ? "at least " : "",
+                    thousands(layout.file_size).c_str(),
                     stated.has_size ? "stated" : "from the checkpoint's section size");
     }
 }
@@ -138,29 +150,84 @@ void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint6
                     static_cast<unsigned long long>(last), thousands(offset).c_str());
 }
 
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size)
+namespace {
+
+std::string plural(std::uint64_t count, const char* one, const char* many)
 {
-    if (!result.has_difference && result.extra_bytes == 0) {
-        std::printf("intact:    %s in %s section%s\n", byte_count(file_size).c_str(),
-                    thousands(result.sections).c_str(), result.sections == 1 ? "" : "s");
+    return thousands(count) + " " + (count == 1 ? one : many);
+}
+
+void report_ranges(const char* label, const RangeList& ranges)
+{
+    for (const ByteRange& range : ranges.first())
+        std::printf("%s at offset %s, %s\n", label, thousands(range.offset).c_str(), byte_count(range.length).c_str());
+    if (ranges.count() > LISTED)
+        std::printf("%s and %s more\n", label, thousands(ranges.count() - LISTED).c_str());
+}
+
+} // namespace
+
+void report_unreadable_in_section(std::uint64_t section, std::uint64_t offset, std::uint64_t length)
+{
+    std::printf("section %llu: %s unreadable at offset %s\n", static_cast<unsigned long long>(section),
+                byte_count(length).c_str(), thousands(offset).c_str());
+}
+
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size)
+{
+    const Damage& damage = result.damage;
+    const std::uint64_t expected = result.expected_size;
+    if (!damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0) {
+        std::printf("intact:    %s in %s\n", byte_count(result.read_end).c_str(),
+                    plural(result.sections, "section", "sections").c_str());
     } else {
-        if (result.has_difference)
+        if (damage.has_difference)
             std::printf("damaged:   first difference at %s\n",
-                        describe_difference(result.first, result.sections).c_str());
+                        describe_difference(damage.first, result.sections).c_str());
+        if (result.size_changed)
+            std::printf("changed:   the file changed while it was checked: %s when opened, reading ended at %s\n",
+                        byte_count(file_size).c_str(), thousands(result.read_end).c_str());
         // Short of its size even when an earlier byte differs too.
-        if (file_size < layout.expected_size || (result.has_difference && result.first.found == END_OF_FILE))
-            std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(file_size).c_str(),
-                        layout.size_is_lower_bound ? "at least " : "", thousands(layout.expected_size).c_str());
-        if (result.damaged_sections > 0)
-            std::printf("damaged:   %s of %s section%s differ%s\n", thousands(result.damaged_sections).c_str(),
-                        thousands(result.sections).c_str(), result.sections == 1 ? "" : "s",
-                        result.damaged_sections == 1 ? "s" : "");
+        if (result.read_end < expected && !result.stream_failed)
+            std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(result.read_end).c_str(),
+                        expected_file.size_is_lower_bound ? "at least " : "", thousands(expected).c_str());
+        if (damage.damaged_sections > 0)
+            std::printf("damaged:   %s in %s of %s\n", byte_count(damage.damaged_bytes).c_str(),
+                        thousands(damage.damaged_sections).c_str(),
+                        plural(result.sections, "section", "sections").c_str());
+        report_ranges("damaged:   range", damage.ranges);
+        if (damage.misplaced_count > 0) {
+            for (const MisplacedSection& section : damage.misplaced)
+                std::printf("misplaced: section %llu at offset %s holds section %lld\n",
+                            static_cast<unsigned long long>(section.section), thousands(section.offset).c_str(),
+                            static_cast<long long>(section.holds));
+            if (damage.misplaced_count > LISTED)
+                std::printf("misplaced: and %s more\n", thousands(damage.misplaced_count - LISTED).c_str());
+            std::printf("note:      sections holding others are the sign of a medium that wraps its addresses "
+                        "and holds less than it claims\n");
+        }
+        if (damage.unreadable.count() > 0) {
+            std::printf("unreadable: %s in %s\n", byte_count(damage.unreadable.bytes()).c_str(),
+                        plural(damage.unreadable.count(), "range", "ranges").c_str());
+            report_ranges("unreadable: range", damage.unreadable);
+        }
+        if (result.stream_failed)
+            std::printf("unreadable: the stream failed at offset %s; nothing after it was checked\n",
+                        thousands(result.read_end).c_str());
         if (result.extra_bytes > 0)
-            std::printf("damaged:   %s byte%s past the expected end at %s\n", thousands(result.extra_bytes).c_str(),
-                        result.extra_bytes == 1 ? "" : "s", thousands(layout.expected_size).c_str());
+            std::printf("damaged:   %s past the expected end at %s\n", byte_count(result.extra_bytes).c_str(),
+                        thousands(expected).c_str());
     }
     char speed[64];
-    format_speed(speed, sizeof speed, result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0);
+    format_speed(speed, sizeof speed,
+                 result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0,
+                 platform::end_orderly);
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
                 speed);
+}
+
+void report_cached_bytes(std::uint64_t cached)
+{
+    std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
+                byte_count(cached).c_str());
 }

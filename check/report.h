@@ -9,6 +9,9 @@
 #include "check/verify.h"
 
 void report_file(const char* path, std::uint64_t file_size);
+void report_stream();
+// Where the settings of a stream came from.
+void report_stream_head(std::uint64_t head_bytes);
 
 // The settings, which of them were stated and which inferred, and another
 // reading of the same bytes when there is one.
@@ -17,8 +20,14 @@ void report_settings(const Inference& inference, const StatedSettings& stated, s
 // One line of the list of damaged sections.
 void report_damaged_section(const Difference& difference, std::uint64_t section_start, std::uint64_t differing,
                             bool names_other_section, std::int32_t named_section);
+void report_unreadable_in_section(std::uint64_t section, std::uint64_t offset, std::uint64_t length);
 void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint64_t offset);
 
-// Intact, or the first difference and how many sections differ; then the
-// bytes read and the average read speed.
-void report_outcome(const VerifyResult& result, const FileLayout& layout, std::uint64_t file_size);
+// Intact, or the first difference, the totals of damaged bytes and
+// sections, the damaged ranges, misplaced sections and unreadable ranges;
+// then the bytes read and the average read speed. `file_size` is the size
+// the file had when opened.
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size);
+
+// Bytes that were read from the page cache, not from the medium.
+void report_cached_bytes(std::uint64_t cached);

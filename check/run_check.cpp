@@ -6,7 +6,10 @@
 
 #include "check/check_options.h"
 #include "check/file_reading.h"
+#include "check/file_source.h"
 #include "check/inference.h"
+#include "check/json_report.h"
+#include "check/medium_reader.h"
 #include "check/report.h"
 #include "check/verify.h"
 #include "platform/platform.h"
@@ -26,16 +29,52 @@ int fail(const char* format, const char* a, const char* b = "")
     return TROUBLE;
 }
 
-// The first bytes of the open file, for the inference, after which the
-// file is back at its start; false when they cannot be read.
-bool read_head(FileHandle file, std::uint64_t file_size, std::vector<unsigned char>& head)
+// The first bytes of a stream, for the inference, kept to be checked
+// after it; false when they cannot be read.
+bool read_head(FileHandle file, std::vector<unsigned char>& head)
 {
-    head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, INFERENCE_HEAD_BYTES)));
+    head.resize(INFERENCE_HEAD_BYTES);
     std::uint32_t got = 0;
     if (!read_fully(file, head.data(), static_cast<std::uint32_t>(head.size()), got))
         return false;
     head.resize(got);
-    return platform::rewind_file(file);
+    return true;
+}
+
+// Sections spread over the whole file, for the inference. A sample that
+// cannot be read is left out: the check reports what cannot be read.
+SectionSamples read_samples(FileHandle file, std::uint64_t file_size)
+{
+    SectionSamples samples;
+    const std::uint64_t sections = file_size / DEFAULT_SECTION_SIZE + (file_size % DEFAULT_SECTION_SIZE != 0);
+    for (const std::uint64_t k : sampled_sections(sections)) {
+        SectionSample sample;
+        sample.offset = k * DEFAULT_SECTION_SIZE;
+        const std::uint64_t wanted = k < FIRST_SAMPLED ? DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
+        sample.bytes.resize(static_cast<std::size_t>(std::min(wanted, file_size - sample.offset)));
+        std::uint32_t got = 0;
+        std::size_t filled = 0;
+        while (filled < sample.bytes.size() &&
+               platform::read_file_at(file, sample.offset + filled, sample.bytes.data() + filled,
+                                      static_cast<std::uint32_t>(sample.bytes.size() - filled), got) &&
+               got > 0)
+            filled += got;
+        sample.bytes.resize(filled);
+        if (filled > 0)
+            samples.push_back(std::move(sample));
+    }
+    return samples;
+}
+
+// Every byte of the report reached standard output; otherwise a script
+// would take a status for a report nobody saw.
+int written(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "filegen-check: cannot write the report to standard output\n");
+        return TROUBLE;
+    }
+    return status;
 }
 
 } // namespace
@@ -51,46 +90,91 @@ int run_check(int argc, char** argv)
     }
     if (request.help) {
         std::fputs(CHECK_USAGE, stdout);
-        return INTACT;
+        return written(INTACT);
+    }
+    if (request.version) {
+        std::puts("filegen-check (filegen) " FILEGEN_VERSION);
+        return written(INTACT);
     }
 
-    std::uint64_t file_size = 0;
-    const FileHandle file = platform::open_file_for_reading(request.path, file_size);
+    const bool stream = reads_standard_input(request);
+    const char* name = stream ? "standard input" : request.path;
+    std::uint64_t file_size = UNKNOWN_SIZE;
+    const FileHandle file = stream ? platform::standard_input_for_reading()
+                                   : platform::open_file_for_reading(request.path, file_size);
     if (file == INVALID_HANDLE_VALUE)
-        return fail("cannot open %s: %s", request.path, platform::read_failure());
+        return fail("cannot open %s: %s", name, platform::read_failure());
 
     std::vector<unsigned char> head;
-    if (!read_head(file, file_size, head)) {
-        platform::close_file(file);
-        return fail("cannot read %s: %s", request.path, platform::read_failure());
-    }
-    const Inference inference = infer_layout(head.data(), head.size(), file_size, request.stated);
-    // The head is needed no more; the check itself holds one section.
-    std::vector<unsigned char>().swap(head);
+    if (stream && !read_head(file, head))
+        return fail("cannot read %s: %s", name, platform::read_failure());
+    // A stream that ends within the head is all there: its size is known.
+    const bool stream_ended = stream && head.size() < INFERENCE_HEAD_BYTES;
+    const std::uint64_t size_for_inference = stream ? (request.stated.has_size ? request.stated.size : head.size())
+                                                    : file_size;
+    Inference inference = infer_layout(stream ? head_samples(head.data(), head.size()) : read_samples(file, file_size),
+                                       size_for_inference, request.stated);
     if (!inference.recognised) {
-        platform::close_file(file);
+        if (!stream)
+            platform::close_file(file);
         if (request.stated.has_fill_mode && request.stated.fill_mode == FILL_ALPHABET)
-            return fail("the letters of %s show no period: state it with --period%s", request.path);
+            return fail("the letters of %s show no period: state it with --period%s", name);
         return fail("%s does not look like a file filegen writes: no fill reproduces its first bytes. "
                     "State the settings (see --help) to check it anyway.",
-                    request.path);
+                    name);
     }
+    // A stream is read to its end unless its size is stated; the
+    // checkpoints give no more than a section size.
+    const bool to_the_end = stream && !request.stated.has_size && !stream_ended;
+    if (to_the_end)
+        inference.expected.size_is_lower_bound = false;
+    if (stream_ended && !request.stated.has_size)
+        file_size = head.size();
 
-    report_file(request.path, file_size);
-    report_settings(inference, request.stated, file_size);
-    std::fflush(stdout);
-    const VerifyResult result = verify_file(file, file_size, inference.layout, request.list_all);
-    platform::close_file(file);
-    if (result.out_of_memory)
-        return fail("not enough memory to check %s%s", request.path);
-    if (result.read_failed) {
-        char offset[32];
-        std::snprintf(offset, sizeof offset, "%llu", static_cast<unsigned long long>(result.failed_at));
+    if (!request.json) {
+        if (stream)
+            report_stream();
+        else
+            report_file(request.path, file_size);
+        report_settings(inference, request.stated, to_the_end ? inference.expected.layout.file_size : file_size);
+        if (stream)
+            report_stream_head(head.size());
         std::fflush(stdout);
-        std::fprintf(stderr, "filegen-check: cannot read %s at offset %s: %s\n", request.path, offset,
-                     platform::read_failure());
-        return TROUBLE;
     }
-    report_outcome(result, inference.layout, file_size);
-    return result.has_difference || result.extra_bytes > 0 ? DAMAGED : INTACT;
+    // A check right after writing reads the medium, not what the writer left
+    // in the cache; the pages the inference's samples bring in go too.
+    const bool drop_cache = !stream && !request.cached;
+    const std::uint64_t left_cached = drop_cache ? drop_cached_file(file, file_size) : 0;
+    FileSource source(file, stream, stream ? std::move(head) : std::vector<unsigned char>{},
+                      request.cached ? ReadingWay::cached : ReadingWay::medium);
+    std::vector<unsigned char>().swap(head);
+    VerifyResult result;
+    if (source.allocate(inference.expected.layout.section_size))
+        result = verify_file(source, file_size, inference.expected, {request.list_all && !request.json, to_the_end});
+    else
+        result.out_of_memory = true;
+    // Past the cache, the kernel writes pages still being written out
+    // before it reads them: only through the cache were they not read from
+    // the medium.
+    const std::uint64_t undroppable = source.reads_from_medium() ? 0 : left_cached;
+    source.finish();
+    if (drop_cache)
+        platform::drop_cached_range(file, 0, 0);
+    if (!stream)
+        platform::close_file(file);
+    if (result.out_of_memory)
+        return fail("not enough memory to check %s%s", name);
+
+    if (request.json) {
+        const CheckedSubject subject{request.path, stream, file_size, request.cached, undroppable};
+        std::fputs(json_report(subject, inference, request.stated, result).c_str(), stdout);
+    } else {
+        report_outcome(result, inference.expected, file_size);
+        if (undroppable > 0)
+            report_cached_bytes(undroppable);
+    }
+    const Damage& damage = result.damage;
+    const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0 &&
+                        !result.stream_failed;
+    return written(intact ? INTACT : DAMAGED);
 }

@@ -1,41 +1,47 @@
 // Reads the file section by section and compares every byte with the
-// section the writer would have made.
+// section the writer would have made; a section that cannot be read is
+// read again in small pieces, and the check goes on after it.
 #pragma once
 
 #include <cstdint>
 
+#include "check/byte_source.h"
 #include "check/check_settings.h"
-#include "platform/platform.h"
+#include "check/damage.h"
 
-// Stands for the end of the file where a byte was expected or found.
-inline constexpr int END_OF_FILE = -1;
-
-struct Difference {
-    std::uint64_t offset = 0;
-    // The section's place in the file, counted from 0.
-    std::uint64_t section = 0;
-    int expected = END_OF_FILE;
-    int found = END_OF_FILE;
-};
+// The size of a stream, known only once its end has come (no file is as
+// large: file offsets are signed).
+inline constexpr std::uint64_t UNKNOWN_SIZE = UINT64_MAX;
 
 struct VerifyResult {
-    // The sections the file should have, and how many of them differ
-    // (missing ones included).
+    // The sections the file should have.
     std::uint64_t sections = 0;
-    std::uint64_t damaged_sections = 0;
-    bool has_difference = false;
-    Difference first;
+    Damage damage;
     // Bytes the file holds past the size it should have.
     std::uint64_t extra_bytes = 0;
     std::uint64_t bytes_read = 0;
+    // Where reading ended: the end of the file or stream, or where the
+    // file had been cut while it was read (`size_changed`).
+    std::uint64_t read_end = 0;
+    bool size_changed = false;
+    // The size the file should have had, once the check knows it.
+    std::uint64_t expected_size = 0;
+    // A stream that failed: nothing after `read_end` could be read.
+    bool stream_failed = false;
     double seconds = 0;
-    // A read failed at `failed_at`; the check stopped there.
-    bool read_failed = false;
-    std::uint64_t failed_at = 0;
     // No memory for the buffers.
     bool out_of_memory = false;
 };
 
-// Checks the open file of `file_size` bytes against `layout`; with
-// `list_all`, every damaged section is reported as it is met.
-VerifyResult verify_file(FileHandle file, std::uint64_t file_size, const FileLayout& layout, bool list_all);
+struct VerifyOptions {
+    // Every damaged section is reported as it is met.
+    bool list_all = false;
+    // The expected size is unknown: the file is whatever the stream holds
+    // up to its end, and the layout's file size is not used.
+    bool to_the_end = false;
+};
+
+// Checks the bytes of `source`, `file_size` of them as the file was when
+// opened (UNKNOWN_SIZE for a stream), against `expected`.
+VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
+                         const VerifyOptions& options);

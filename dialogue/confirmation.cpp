@@ -5,6 +5,7 @@
 
 #include "dialogue/console.h"
 #include "platform/platform.h"
+#include "run/abort_run.h"
 #include "run/run_state.h"
 #include "util/format_thousands.h"
 
@@ -14,7 +15,7 @@ void show_summary()
 {
     std::fprintf(stderr, "\n\nYou have chosen the following:\n\n");
     std::fprintf(stderr, "Output file name  %14s\n\n", run_state.output_path);
-    std::fprintf(stderr, "Size of file      %14s\n\n", format_thousands(run_state.file_size));
+    std::fprintf(stderr, "Size of file      %14s\n\n", format_thousands(run_state.file_size, abort_run));
 
     switch (run_state.fill_mode) {
     case FILL_ALPHABET:

@@ -5,6 +5,7 @@
 
 #include "dialogue/console.h"
 #include "platform/platform.h"
+#include "run/abort_run.h"
 #include "run/run_state.h"
 #include "util/alloc_or_abort.h"
 
@@ -131,7 +132,7 @@ void select_letter_period()
 
 void select_fill_char()
 {
-    run_state.fill_char = static_cast<char*>(alloc_or_abort(FILL_CHAR_BYTES / 4));
+    run_state.fill_char = static_cast<char*>(alloc_or_abort(FILL_CHAR_BYTES / 4, abort_run));
 
     platform::clear_screen();
     std::fprintf(stderr, "\n\n\n\n\n");

@@ -5,6 +5,7 @@
 
 #include "dialogue/console.h"
 #include "platform/platform.h"
+#include "run/abort_run.h"
 #include "run/run_state.h"
 #include "util/alloc_or_abort.h"
 
@@ -17,7 +18,7 @@ static char* typed_name = nullptr;
 // A text buffer that starts empty and lives as long as the process.
 static char* new_text_buffer(std::size_t bytes)
 {
-    auto* buffer = static_cast<char*>(alloc_or_abort((bytes + 3) / 4));
+    auto* buffer = static_cast<char*>(alloc_or_abort((bytes + 3) / 4, abort_run));
     buffer[0] = '\0';
     return buffer;
 }

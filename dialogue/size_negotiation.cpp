@@ -5,7 +5,7 @@
 
 #include "dialogue/console.h"
 #include "dialogue/os_family.h"
-#include "generate/section_source.h"
+#include "generate/section_builder.h"
 #include "platform/platform.h"
 #include "run/abort_run.h"
 #include "run/run_state.h"
@@ -20,7 +20,8 @@ void offer_alignment()
     const std::uint64_t up = down + ALIGNMENT_UNIT;
 
     std::fprintf(stderr, "\n\nYour file will possibly leave some slack \n");
-    std::fprintf(stderr, "If you don't mind that, and want to keep %s ", format_thousands(run_state.file_size));
+    std::fprintf(stderr, "If you don't mind that, and want to keep %s ",
+                 format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "Enter a 'Y' or return\n\n");
     std::fprintf(stderr, "If you want, I can resize the file to the nearest 64K\n");
     std::fprintf(stderr, "'U'p   to %10" PRId64 "   or \n", static_cast<std::int64_t>(up));
@@ -45,10 +46,13 @@ void offer_alignment()
 
 void limit_to_small_file_size()
 {
-    std::fprintf(stderr, "Your filesize of                         %s\n", format_thousands(run_state.file_size));
-    std::fprintf(stderr, "Only NTFS allows file sizes greater than %s\n\n", format_thousands(SMALL_FILE_LIMIT));
+    std::fprintf(stderr, "Your filesize of                         %s\n",
+                 format_thousands(run_state.file_size, abort_run));
+    std::fprintf(stderr, "Only NTFS allows file sizes greater than %s\n\n",
+                 format_thousands(SMALL_FILE_LIMIT, abort_run));
     run_state.file_size = SMALL_FILE_SAFE_SIZE;
-    std::fprintf(stderr, "Resizing the output to a safe size of    %s\n", format_thousands(run_state.file_size));
+    std::fprintf(stderr, "Resizing the output to a safe size of    %s\n",
+                 format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "\nYou can run the program multiple times to fill the required size\n");
     std::fprintf(stderr, "If this is OK, enter Y, else anything else to quit");
 
@@ -60,9 +64,12 @@ void limit_to_small_file_size()
 
 void clamp_to_free_space()
 {
-    std::fprintf(stderr, "\n\nYou entered s size of                  %s\n", format_thousands(run_state.file_size));
-    std::fprintf(stderr, "which is more than the available space %s\n", format_thousands(run_state.free_space));
-    std::fprintf(stderr, "I am resetting output file size to     %s\n", format_thousands(run_state.free_space));
+    std::fprintf(stderr, "\n\nYou entered s size of                  %s\n",
+                 format_thousands(run_state.file_size, abort_run));
+    std::fprintf(stderr, "which is more than the available space %s\n",
+                 format_thousands(run_state.free_space, abort_run));
+    std::fprintf(stderr, "I am resetting output file size to     %s\n",
+                 format_thousands(run_state.free_space, abort_run));
     std::fprintf(stderr, "\n\n\t\t\tHit return to continue: ");
 
     platform::discard_input();
@@ -72,24 +79,14 @@ void clamp_to_free_space()
 
 } // namespace
 
-std::uint32_t letter_period_for_section(std::uint32_t section_size, std::uint32_t period)
-{
-    if (section_size >= DEFAULT_SECTION_SIZE)
-        return period;
-    if (section_size < 10000)
-        period = 10;
-    if (section_size > 10000)
-        period = 100;
-    if (section_size > 100000)
-        period = 1000;
-    if (section_size > 500000)
-        period = 5000;
-    return period;
-}
-
 void allocate_section_buffer(std::uint32_t length)
 {
-    const std::size_t bytes = section_buffer_bytes(length);
+    // Sized for the period in force: the user may still choose another, and
+    // the builder then works without the letter window when it has no room.
+    FileLayout layout;
+    layout.letter_period = run_state.letter_period;
+    layout.section_size = length;
+    const std::size_t bytes = section_buffer_bytes(layout);
     void* pages = platform::allocate_pages(bytes);
     if (pages == nullptr) {
         std::printf("\nLine: %d Buffer Allocation Failed\n", __LINE__);
@@ -102,7 +99,7 @@ void allocate_section_buffer(std::uint32_t length)
 void negotiate_size()
 {
     run_state.section_size = DEFAULT_SECTION_SIZE;
-    run_state.free_space = disk_free_space(run_state.output_path);
+    run_state.free_space = disk_free_space(run_state.output_path, abort_run);
 
     platform::clear_screen();
     platform::discard_input();

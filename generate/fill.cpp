@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "run/run_state.h"
+#include "generate/file_layout.h"
 
 namespace {
 
@@ -43,17 +43,6 @@ std::uint64_t copy_block_for(std::uint64_t cycle)
 
 } // namespace
 
-std::uint64_t letter_number(char letter)
-{
-    return static_cast<std::uint64_t>(letter >= 'a' ? letter - 'a' + 26 : letter - 'A');
-}
-
-char numbered_letter(std::uint64_t number)
-{
-    number %= LETTERS_IN_CYCLE;
-    return static_cast<char>(number < 26 ? 'A' + number : 'a' + (number - 26));
-}
-
 void lay_letters(char* buffer, std::uint64_t count, std::uint64_t period, char first)
 {
     if (period >= SHORTEST_RUN_PERIOD) {
@@ -73,19 +62,4 @@ void lay_letters(char* buffer, std::uint64_t count, std::uint64_t period, char f
         std::memcpy(buffer + laid, buffer, copy);
         laid += copy;
     }
-}
-
-void fill_letters(std::size_t length)
-{
-    const std::uint64_t period = run_state.letter_period;
-    const char first = run_state.current_letter;
-    lay_letters(run_state.section_buffer, std::uint64_t{length} + 1, period, first);
-    run_state.current_letter = numbered_letter(letter_number(first) + length / period);
-}
-
-void fill_with_char(std::size_t length)
-{
-    if (run_state.fill_char == nullptr)
-        return;
-    std::memset(run_state.section_buffer, run_state.fill_char[0], length);
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "generate/section_source.h"
+#include "generate/section_builder.h"
+#include "generate/write_behind.h"
 #include "platform/platform.h"
+#include "run/abort_run.h"
 #include "run/run_state.h"
 #include "util/format_thousands.h"
 
@@ -23,13 +25,27 @@ void print_start_banner()
     std::printf("\n");
 }
 
-void close_and_release()
+// False when the close reported a failure.
+bool close_and_release()
 {
     FileHandle file = take_output_handle();
-    if (file != INVALID_HANDLE_VALUE)
-        platform::close_file(file);
+    const bool closed = file == INVALID_HANDLE_VALUE || platform::close_file(file);
     platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
     run_state.section_buffer = nullptr;
+    return closed;
+}
+
+// The file as the run's choices lay it out.
+FileLayout layout_of_run()
+{
+    FileLayout layout;
+    layout.fill_mode = run_state.fill_mode;
+    layout.letter_period = run_state.letter_period;
+    layout.fill_byte = run_state.fill_char != nullptr ? static_cast<unsigned char>(run_state.fill_char[0]) : 0;
+    layout.checkpoints = run_state.checkpoints_enabled != 0;
+    layout.section_size = run_state.section_size;
+    layout.file_size = run_state.file_size;
+    return layout;
 }
 
 } // namespace
@@ -40,28 +56,43 @@ void write_file()
 
     const FileHandle file = run_state.output_handle.load();
     std::uint64_t written = 0;
-    std::uint32_t section_number = 0;
+    std::uint64_t section_number = 0;
     std::uint32_t length = run_state.section_size;
-    SectionSource sections = begin_sections(length);
+    const FileLayout layout = layout_of_run();
+    SectionBuilder sections = make_section_builder(layout, run_state.section_buffer, run_state.section_buffer_length);
+    WriteBehind behind = begin_write_behind(file);
+    bool failed = false;
 
     while (written < run_state.file_size) {
         if (run_state.file_size - written < length)
             length = static_cast<std::uint32_t>(run_state.file_size - written);
-        // The section number is a signed 32-bit count; past 2^31 sections
-        // it wraps, as it always has.
-        char* const section = make_section(sections, length, static_cast<std::int32_t>(section_number++));
+        // The letter is carried from the section before, so that after a
+        // short write the letters go on from where they stood.
+        const char* const section = build_section_at(sections, section_number++, length, run_state.current_letter);
+        if (layout.fill_mode == FILL_ALPHABET)
+            run_state.current_letter = letter_after_section(layout, run_state.current_letter, length);
 
         std::uint32_t accepted = 0;
         // A write that takes nothing would repeat without end: it counts as
         // a failure too.
         if (!platform::write_file(file, section, length, accepted) || accepted == 0) {
-            std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(written));
+            failed = true;
             break;
         }
         written += accepted;
-        std::printf("\rwrote %12s", format_thousands(written));
+        std::printf("\rwrote %12s", format_thousands(written, abort_run));
         std::fflush(stdout);
+        if (!note_written(behind, written)) {
+            failed = true;
+            break;
+        }
     }
 
-    close_and_release();
+    // What the progress line counted is on the disk before the run ends; a
+    // failure on the way there is a write error, with no more bytes counted
+    // than are known to have reached the disk.
+    const bool on_disk = finish_write_behind(behind, written);
+    const bool closed = close_and_release();
+    if (failed || !on_disk || !closed)
+        std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(bytes_kept(behind, written)));
 }

@@ -16,17 +16,24 @@ inline constexpr FileHandle INVALID_HANDLE_VALUE = -1;
 
 namespace platform {
 
+// Whether standard output is open; asked before prepare_process(), which
+// puts the null device in the place of a closed one.
+bool standard_output_is_open();
+
 // Process set-up, before anything else runs: reopens closed standard
 // descriptors on the null device and ignores a broken pipe.
 void prepare_process();
 
 // Calls `handler(2)` on a thread of its own when the interrupt (Ctrl+C)
 // arrives; a second interrupt then ends the process by default handling.
+// Where the system has job control and other ending signals, their default
+// stop or end comes only after the terminal has been given back.
 void hook_interrupt(void (*handler)(int));
 
 // Claims the end of the process for the calling thread. A thread that comes
 // second (the main flow while the interrupt is ending the run, say) never
-// returns from here; the first one may call it again.
+// returns from here; the first one may call it again. On POSIX, from the
+// claim on no other thread starts a write to a file.
 void claim_process_end();
 
 // Ends the process with `status` after flushing both standard streams and
@@ -63,7 +70,11 @@ bool file_size(const char* path, std::uint64_t& size);
 // Writes up to `length` bytes from `data` with one synchronous request.
 // Returns false on failure; otherwise `written` holds what was accepted.
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written);
-void close_file(FileHandle file);
+// Closes the file; false when the system reports a failure at the close
+// (some report data they could not store only then). On POSIX it first lets
+// a write in progress on another thread return, waiting a few seconds at
+// most.
+bool close_file(FileHandle file);
 void remove_file(const char* path);
 
 // Opens an existing regular file for reading and tells its size. On failure
@@ -72,12 +83,52 @@ FileHandle open_file_for_reading(const char* path, std::uint64_t& size);
 // Reads up to `length` bytes with one request; false on failure (see
 // read_failure()), otherwise `got` holds what came, 0 at the end of the file.
 bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t& got);
-// Goes back to the start of a file opened for reading; false on failure
-// (see read_failure()).
-bool rewind_file(FileHandle file);
-// Why the last open_file_for_reading, read_file or rewind_file failed, in a
-// few words.
+// Standard input, to be read like a file opened for reading (in binary
+// mode, where the platform has another).
+FileHandle standard_input_for_reading();
+// Reads up to `length` bytes from `offset` with one request, without moving
+// the place where read_file goes on; false on failure (see read_failure()),
+// as it is on a stream, which has no offsets.
+bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32_t length, std::uint32_t& got);
+// Why the last open_file_for_reading, read_file or read_file_at failed, in
+// a few words.
 const char* read_failure();
+
+// The way from the page cache to the disk. Each call tells whether it was
+// done, whether the platform or the file's volume does not do it (a volume
+// without a disk, such as one in memory: the data is then as safe as it
+// gets), or whether it failed: data that was accepted did not reach the disk.
+enum class DiskStep { done, unsupported, failed };
+
+// Starts writing the cached bytes [offset, offset + length) to the disk and
+// returns without waiting.
+DiskStep start_writeback(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// Returns once the bytes [offset, offset + length) are on the disk, writing
+// those not yet on their way. A failure is reported once: later calls on the
+// same file may not tell it again.
+DiskStep wait_for_writeback(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// Waits until every byte written to the file is on the disk, with what it
+// takes to read them back (the file's size).
+DiskStep sync_file_data(FileHandle file);
+// Drops the clean cached pages of [offset, offset + length) from the page
+// cache; a length of 0 means up to the end of the file.
+void drop_cached_range(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// How many of the first `size` bytes of the file the page cache holds.
+std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
+
+// Makes reads of a file opened for reading come from the medium, past the
+// page cache, into buffers of allocate_pages() at offsets and of lengths
+// that are whole pages (the last read of the file may come back short).
+// False where that is not possible; the reads then go through the cache.
+bool read_from_medium(FileHandle file);
+// Starts reading up to `length` bytes at `offset` of such a file into
+// `data`, and returns at once where the platform can read in the background;
+// up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.
+// finish_medium_read waits for the one into `data`: false on failure (see
+// read_failure()), otherwise `got` holds what came, 0 at the end of the file.
+inline constexpr int MEDIUM_READS_AT_ONCE = 4;
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset);
+bool finish_medium_read(const void* data, std::uint32_t& got);
 
 // Seconds on a clock that only goes forward, from an arbitrary start.
 double monotonic_seconds();
@@ -125,10 +176,13 @@ bool volume_is_fat(const char* path);
 // The columns of the console standard error shows on; 0 when unknown.
 int error_stream_width();
 
-// The signals that ask the process to end (Ctrl+C, a termination request,
-// a closed terminal) are only noted from here on, for the program to end
-// in its own time; a second one ends the process at once. A file that grows
-// past a limit fails its write instead of ending the process.
+// For a program that runs unattended, instead of hook_interrupt: the
+// signals that ask the process to end (Ctrl+C, a termination request, a
+// closed terminal) are only noted from here on, for the program to end in
+// its own time, and a write in progress is never cut short by them; a
+// second one ends the process at once. Every other signal (a quit, a stop)
+// keeps its default action. A file that grows past a limit fails its write
+// instead of ending the process.
 void note_ending_signals();
 // The signal noted, or 0.
 int ending_signal();

@@ -5,16 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "generate/file_layout.h"
 #include "platform/platform.h"
-
-enum FillMode : std::int32_t {
-    FILL_ZERO = 1,
-    FILL_ALPHABET = 2,
-    FILL_CHAR = 3,
-};
-
-inline constexpr std::uint32_t DEFAULT_SECTION_SIZE = 1000000;
-inline constexpr std::uint32_t DEFAULT_LETTER_PERIOD = 10000;
 
 struct RunState {
     // Full path of the output file; set once, before the handle.
@@ -29,6 +21,8 @@ struct RunState {
     std::int32_t fill_mode = FILL_ZERO;
     std::int32_t checkpoints_enabled = 1;
     std::uint32_t letter_period = DEFAULT_LETTER_PERIOD;
+    // The letter the next section of the alphabet fill starts with; the
+    // write loop carries it on.
     char current_letter = 'A';
     // Byte 0 is the fill byte, byte 1 a terminating zero.
     char* fill_char = nullptr;

@@ -9,6 +9,11 @@
 // runs on and ends the process while the main thread stays where it was.
 // Every case thereby sees one and the same state, whatever the machine's
 // load.
+//
+// The interrupt lets a write in progress return before it closes the file,
+// for five seconds at most: a row that keeps the write held meets that bound,
+// one that lets it go sees the write's bytes kept whole, and the main flow
+// never starts another.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +23,8 @@
 #include <sys/syscall.h>
 
 #include "tests/support/expected_file.h"
+#include "tests/support/fill_dialogue.h"
+#include "tests/support/process_probe.h"
 #include "tests/support/thread_tracer.h"
 #include "tests/support/run_helpers.h"
 #include "tests/support/temporary_directory.h"
@@ -40,7 +47,8 @@ struct InterruptCase {
     HoldAt hold_at;
     int sections;
     std::optional<std::uint64_t> kept; // what the file keeps; none when it is deleted
-    std::string progress;
+    std::string progress; // shown before the held write returned
+    bool lets_the_write_go;
     friend void PrintTo(const InterruptCase& c, std::ostream* stream) { *stream << c.name; }
 };
 
@@ -87,11 +95,25 @@ TEST_P(InterruptDuringWriting, KeepsWhatWasWrittenAndEndsWithStatus2)
     ASSERT_EQ(std::filesystem::file_size(path), c.kept.value_or(0));
 
     session.press(key::ctrl_c);
+    if (c.lets_the_write_go) {
+        const pid_t interrupt = other_thread_of(session.pid());
+        if (interrupt < 0)
+            GTEST_SKIP() << "the interrupt's thread cannot be told apart here";
+        ASSERT_TRUE(session.wait_until(
+            [&] { return system_call_of(session.pid(), interrupt) == SYS_futex; },
+            "the abort to wait for the write in progress"));
+        tracer.release();
+    }
 
     EXPECT_EQ(session.wait_for_exit(), ExitStatus::exited(2));
     std::string progress;
     ASSERT_TRUE(after_start_banner(session.output(), progress));
-    EXPECT_EQ(progress, c.progress);
+    // The line for the write let go may or may not come before the end.
+    const std::string with_its_line =
+        c.progress + "\rwrote " + right_aligned(with_digit_groups(c.kept.value_or(0)), 12);
+    if (!c.lets_the_write_go || progress != with_its_line) {
+        EXPECT_EQ(progress, c.progress);
+    }
     if (c.kept)
         EXPECT_TRUE(same_bytes(contents_of(path), zero_filled_file(FILE_SIZE, true).substr(0, *c.kept)));
     else
@@ -101,12 +123,13 @@ TEST_P(InterruptDuringWriting, KeepsWhatWasWrittenAndEndsWithStatus2)
 
 INSTANTIATE_TEST_SUITE_P(
     AbortDuringWrite, InterruptDuringWriting,
-    testing::Values(InterruptCase{"BeforeAnyDataDeletesTheFile", HoldAt::first_section_write, 0, std::nullopt, ""},
-                    InterruptCase{"AfterTheFirstSection", HoldAt::end_of_section_write, 1, 1000000, ""},
+    testing::Values(InterruptCase{"AWriteHeldPastTheGraceLeavesTheFileEmptyAndDeleted", HoldAt::first_section_write,
+                                  0, std::nullopt, "", false},
+                    InterruptCase{"AfterTheFirstSection", HoldAt::end_of_section_write, 1, 1000000, "", true},
                     InterruptCase{"AfterTheSecondSection", HoldAt::end_of_section_write, 2, 2000000,
-                                  "\rwrote    1,000,000"},
+                                  "\rwrote    1,000,000", true},
                     InterruptCase{"AfterTheRunClosedTheFile", HoldAt::end_of_closing, 0, FILE_SIZE,
-                                  "\rwrote    1,000,000\rwrote    2,000,000\rwrote    2,500,000"}),
+                                  "\rwrote    1,000,000\rwrote    2,000,000\rwrote    2,500,000", false}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
 } // namespace

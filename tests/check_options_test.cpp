@@ -36,8 +36,14 @@ std::string describe(const CheckRequest& request)
         text += " size=" + std::to_string(stated.size);
     if (request.list_all)
         text += " all";
+    if (request.cached)
+        text += " cached";
+    if (request.json)
+        text += " json";
     if (request.help)
         text += " help";
+    if (request.version)
+        text += " version";
     return text;
 }
 
@@ -81,7 +87,15 @@ TEST(ParseCheckOptions, ReadsWhatACommandLineStates)
         {{"--checkpoints=on", "f"}, "file=f checkpoints=on"},
         {{"--size", "0", "f"}, "file=f size=0"},
         {{"--size=18446744073709551615", "f"}, "file=f size=18446744073709551615"},
+        {{"--size", "4K", "f"}, "file=f size=4000"},
+        {{"--size", "4KiB", "f"}, "file=f size=4096"},
+        {{"--size=2T", "f"}, "file=f size=2000000000000"},
+        {{"--size=16777215TiB", "f"}, "file=f size=18446742974197923840"},
         {{"f", "--all"}, "file=f all"},
+        {{"--cached", "--json", "f"}, "file=f cached json"},
+        {{"--version"}, "file=(none) version"},
+        // Any unambiguous start of an option's name.
+        {{"--js", "f"}, "file=f json"},
         {{"--help"}, "file=(none) help"},
         {{"-h", "f"}, "file=f help"},
         {{"-"}, "file=-"},
@@ -95,13 +109,18 @@ TEST(ParseCheckOptions, ReadsWhatACommandLineStates)
 
 TEST(ParseCheckOptions, SaysWhatIsWrongWithACommandLine)
 {
+    const std::string SIZE_ERROR = "error: --size takes a whole number of bytes up to 18446744073709551615, "
+                                   "optionally with K, M, G, T, KiB, MiB, GiB or TiB after it, not ";
     const OptionsCase cases[] = {
         {{}, "error: no file named"},
         {{"--all"}, "error: no file named"},
         {{"a", "b"}, "error: one file at a time: 'a' and 'b'"},
         {{"--bogus", "f"}, "error: unknown option '--bogus'"},
         {{"-x", "f"}, "error: unknown option '-x'"},
-        {{"--all=yes", "f"}, "error: unknown option '--all=yes'"},
+        {{"--all=yes", "f"}, "error: --all takes no value"},
+        {{"--help=yes", "f"}, "error: --help takes no value"},
+        // --c starts --char, --checkpoints and --cached.
+        {{"--c", "f"}, "error: unknown option '--c'"},
         {{"--an-option-longer-than-any-there-is=1", "f"},
          "error: unknown option '--an-option-longer-than-any-there-is=1'"},
         {{"--help", "--bogus"}, "error: unknown option '--bogus'"},
@@ -117,10 +136,12 @@ TEST(ParseCheckOptions, SaysWhatIsWrongWithACommandLine)
         {{"--char", "-1", "f"}, "error: --char takes a whole number from 0 to 255, not '-1'"},
         {{"--char", "A", "f"}, "error: --char takes a whole number from 0 to 255, not 'A'"},
         {{"--checkpoints", "yes", "f"}, "error: --checkpoints takes on or off, not 'yes'"},
-        {{"--size", "18446744073709551616", "f"},
-         "error: --size takes a whole number of bytes, not '18446744073709551616'"},
-        {{"--size", "1e6", "f"}, "error: --size takes a whole number of bytes, not '1e6'"},
-        {{"--size", "", "f"}, "error: --size takes a whole number of bytes, not ''"},
+        {{"--size", "18446744073709551616", "f"}, SIZE_ERROR + "'18446744073709551616'"},
+        {{"--size", "16777216TiB", "f"}, SIZE_ERROR + "'16777216TiB'"},
+        {{"--size", "1e6", "f"}, SIZE_ERROR + "'1e6'"},
+        {{"--size", "4k", "f"}, SIZE_ERROR + "'4k'"},
+        {{"--size", "1.5G", "f"}, SIZE_ERROR + "'1.5G'"},
+        {{"--size", "", "f"}, SIZE_ERROR + "''"},
         // A fill stated twice over, two different ways.
         {{"--fill", "zero", "--char", "5", "f"}, "error: --char does not go with the fill stated before it"},
         {{"--period", "7", "--fill", "char", "f"}, "error: --fill does not go with the fill stated before it"},

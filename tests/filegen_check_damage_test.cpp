@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::uint64_t SECTION = 1000000;
+const std::string WRAP_NOTE = "note:      sections holding others are the sign of a medium that wraps its addresses and "
+                              "holds less than it claims";
 
 using Damage = std::function<void(std::string& bytes)>;
 
@@ -136,27 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A damaged first section must not mislead the reading of the settings.
         DamageCase{"LetterInTheFirstSection", LETTERS, change_byte(123456, '#'), {}, 1,
                    {"damaged:   first difference at offset 123,456 in section 0: expected 0x4d 'M', found 0x23 '#'",
-                    "damaged:   1 of 5 sections differs"}},
+                    "damaged:   1 byte in 1 of 5 sections", "damaged:   range at offset 123,456, 1 byte"}},
         DamageCase{"LetterInAMiddleSection", LETTERS, change_byte(2345678, '#'), {"--all"}, 1,
                    {"section 2 at offset 2,000,000: 1 byte differs, the first at offset 2,345,678: expected 0x61 "
                     "'a', found 0x23 '#'",
                     "damaged:   first difference at offset 2,345,678 in section 2: expected 0x61 'a', found 0x23 '#'",
-                    "damaged:   1 of 5 sections differs"}},
+                    "damaged:   1 byte in 1 of 5 sections", "damaged:   range at offset 2,345,678, 1 byte"}},
         DamageCase{"LastByteOfAPartialSection", STARS, change_byte(2500000, '+'), {}, 1,
                    {"damaged:   first difference at offset 2,500,000 in section 2: expected 0x2a '*', found 0x2b '+'",
-                    "damaged:   1 of 3 sections differs"}},
+                    "damaged:   1 byte in 1 of 3 sections", "damaged:   range at offset 2,500,000, 1 byte"}},
         // A broken record names no section.
         DamageCase{"CheckpointSize", LETTERS, change_byte(2000017, 'Q'), {"--all"}, 1,
                    {"section 2 at offset 2,000,000: 1 byte differs, the first at offset 2,000,017: expected 0x30 "
                     "'0', found 0x51 'Q'",
                     "damaged:   first difference at offset 2,000,017 in section 2: expected 0x30 '0', found 0x51 'Q'",
-                    "damaged:   1 of 5 sections differs"}},
+                    "damaged:   1 byte in 1 of 5 sections", "damaged:   range at offset 2,000,017, 1 byte"}},
         DamageCase{"CheckpointNamingAnotherSection", LETTERS, change_byte(3000009, '1'), {"--all"}, 1,
                    {"section 3 at offset 3,000,000: 1 byte differs, the first at offset 3,000,009: expected 0x33 "
                     "'3', found 0x31 '1'",
                     "  its checkpoint names section 1",
                     "damaged:   first difference at offset 3,000,009 in section 3: expected 0x33 '3', found 0x31 '1'",
-                    "damaged:   1 of 5 sections differs"}},
+                    "damaged:   1 byte in 1 of 5 sections", "damaged:   range at offset 3,000,009, 1 byte",
+                    "misplaced: section 3 at offset 3,000,000 holds section 1", WRAP_NOTE}},
         DamageCase{"SwappedSections", LETTERS, swap_sections(1, 3), {"--all"}, 1,
                    {"section 1 at offset 1,000,000: 999,978 bytes differ, the first at offset 1,000,009: expected "
                     "0x31 '1', found 0x33 '3'",
@@ -165,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "0x33 '3', found 0x31 '1'",
                     "  its checkpoint names section 1",
                     "damaged:   first difference at offset 1,000,009 in section 1: expected 0x31 '1', found 0x33 '3'",
-                    "damaged:   2 of 5 sections differ"}},
+                    "damaged:   1,999,956 bytes in 2 of 5 sections",
+                    // Bytes of the checkpoints that happen to match do not split a range.
+                    "damaged:   range at offset 1,000,009, 999,991 bytes",
+                    "damaged:   range at offset 3,000,009, 999,991 bytes",
+                    "misplaced: section 1 at offset 1,000,000 holds section 3",
+                    "misplaced: section 3 at offset 3,000,000 holds section 1", WRAP_NOTE}},
         // Whole sections, and no size stated: nothing tells that more were due.
         DamageCase{"CutAtASectionBoundary", LETTERS, cut_to(3000000), {}, 0,
                    {"intact:    3,000,000 bytes in 3 sections"}},
@@ -176,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "damaged:   first difference at offset 3,000,000 in section 3: expected 0x20 ' ', found the end "
                     "of the file",
                     "truncated: the file ends at 3,000,000 bytes; 5,000,000 expected",
-                    "damaged:   2 of 5 sections differ"}},
+                    "damaged:   2,000,000 bytes in 2 of 5 sections", "damaged:   range at offset 3,000,000, 2,000,000 bytes"}},
         DamageCase{"CutInsideASectionWithTheSizeStated", LETTERS, cut_to(3500000), {"--size=5000000", "--all"}, 1,
                    {"size:      5,000,000 bytes expected (stated)",
                     "section 3 at offset 3,000,000: 500,000 bytes differ, the first at offset 3,500,000: expected "
@@ -185,27 +193,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "damaged:   first difference at offset 3,500,000 in section 3: expected 0x6d 'm', found the end "
                     "of the file",
                     "truncated: the file ends at 3,500,000 bytes; 5,000,000 expected",
-                    "damaged:   2 of 5 sections differ"}},
+                    "damaged:   1,500,000 bytes in 2 of 5 sections", "damaged:   range at offset 3,500,000, 1,500,000 bytes"}},
         // The first difference comes before the end; the end is short all the same.
         DamageCase{"ChangedAndCut", LETTERS, both(change_byte(5, '#'), cut_to(3500000)), {"--size", "5000000"}, 1,
                    {"size:      5,000,000 bytes expected (stated)",
                     "damaged:   first difference at offset 5 in section 0: expected 0x20 ' ', found 0x23 '#'",
                     "truncated: the file ends at 3,500,000 bytes; 5,000,000 expected",
-                    "damaged:   3 of 5 sections differ"}},
+                    "damaged:   1,500,001 bytes in 3 of 5 sections", "damaged:   range at offset 5, 1 byte",
+                    "damaged:   range at offset 3,500,000, 1,500,000 bytes"}},
         // A section size below a whole section is the size of the file.
         DamageCase{"OneSectionFileCut", ZEROS_ONE_UNIT, cut_to(30000), {}, 1,
                    {"size:      65,536 bytes expected (from the checkpoint's section size)",
                     "damaged:   first difference at offset 30,000 in section 0: expected 0x00, found the end of the "
                     "file",
                     "truncated: the file ends at 30,000 bytes; 65,536 expected",
-                    "damaged:   1 of 1 section differs"}},
+                    "damaged:   35,536 bytes in 1 of 1 section", "damaged:   range at offset 30,000, 35,536 bytes"}},
         // A whole section's size says only that there was at least one.
         DamageCase{"WholeSectionFileCut", ZEROS_ONE_SECTION, cut_to(600000), {}, 1,
                    {"size:      at least 1,000,000 bytes expected (from the checkpoint's section size)",
                     "damaged:   first difference at offset 600,000 in section 0: expected 0x00, found the end of the "
                     "file",
                     "truncated: the file ends at 600,000 bytes; at least 1,000,000 expected",
-                    "damaged:   1 of 1 section differs"}},
+                    "damaged:   400,000 bytes in 1 of 1 section", "damaged:   range at offset 600,000, 400,000 bytes"}},
         DamageCase{"BytesAppended", LETTERS, append(100, 'x'), {"--size", "5000000"}, 1,
                    {"size:      5,000,000 bytes expected (stated)",
                     "damaged:   first difference at offset 5,000,000, past the last section: expected the end of the "

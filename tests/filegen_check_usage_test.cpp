@@ -89,7 +89,8 @@ TEST(FilegenCheck, ChecksRandomBytesAgainstStatedSettings)
                           "settings:  zero fill, checkpoints off, sections of 100,000 bytes (fill, checkpoints "
                           "stated, the rest inferred)",
                           "damaged:   first difference at offset 0 in section 0: expected 0x00, found 0x52 'R'",
-                          "damaged:   1 of 1 section differs"}));
+                          "damaged:   99,629 bytes in 1 of 1 section",
+                          "damaged:   range at offset 0, 100,000 bytes"}));
 }
 
 TEST(FilegenCheck, TakesAnEmptyFileForIntact)

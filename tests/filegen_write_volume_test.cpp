@@ -51,9 +51,9 @@ TEST(FilegenWriteVolume, SizeFreeFillsAVolumeToTheByte)
 TEST(FilegenWriteVolume, SizeFreeEndsWhereTheVolumeIsFull)
 {
     TemporaryDirectory parent;
-    LoopVolume volume(parent.path(), VOLUME_BYTES);
-    if (!volume.mounted())
-        GTEST_SKIP() << "an ext2 volume on a loop device needs root and mkfs.ext2";
+    LoopVolume volume(parent.path(), VOLUME_BYTES, FileSystem::ext2);
+    if (!volume.ready())
+        GTEST_SKIP() << volume.why();
     const std::uint64_t free_bytes = available_bytes_at(volume.path());
 
     const ProgramOutcome outcome = run_program(
@@ -71,9 +71,9 @@ TEST(FilegenWriteVolume, SizeFreeEndsWhereTheVolumeIsFull)
 TEST(FilegenWriteVolume, AFullVolumeIsAWriteErrorThatTellsWhatIsOnTheDisk)
 {
     TemporaryDirectory parent;
-    LoopVolume volume(parent.path(), VOLUME_BYTES);
-    if (!volume.mounted())
-        GTEST_SKIP() << "an ext2 volume on a loop device needs root and mkfs.ext2";
+    LoopVolume volume(parent.path(), VOLUME_BYTES, FileSystem::ext2);
+    if (!volume.ready())
+        GTEST_SKIP() << volume.why();
     const std::uint64_t free_bytes = available_bytes_at(volume.path());
 
     const ProgramOutcome outcome = run_program(writer_run(

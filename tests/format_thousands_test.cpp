@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 TEST(FormatThousands, GroupsDigitsInThrees)
 {
     const struct {
@@ -20,5 +22,5 @@ TEST(FormatThousands, GroupsDigitsInThrees)
         {18446744073709551615u, "18,446,744,073,709,551,615"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(format_thousands(c.value)), c.text) << c.value;
+        EXPECT_EQ(std::string(format_thousands(c.value, platform::end_orderly)), c.text) << c.value;
 }

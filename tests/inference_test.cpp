@@ -15,22 +15,22 @@ namespace {
 
 constexpr std::uint64_t SECTION = 1000000;
 
-FillSettings zero_fill(bool checkpoints)
+FileLayout zero_fill(bool checkpoints)
 {
     return {FILL_ZERO, DEFAULT_LETTER_PERIOD, 0, checkpoints};
 }
 
-FillSettings character(unsigned char byte, bool checkpoints)
+FileLayout character(unsigned char byte, bool checkpoints)
 {
     return {FILL_CHAR, DEFAULT_LETTER_PERIOD, byte, checkpoints};
 }
 
-FillSettings letters(std::uint32_t period)
+FileLayout letters(std::uint32_t period)
 {
     return {FILL_ALPHABET, period, 0, true};
 }
 
-FillChoice as_choice(const FillSettings& fill)
+FillChoice as_choice(const FileLayout& fill)
 {
     switch (fill.fill_mode) {
     case FILL_ALPHABET:
@@ -42,7 +42,7 @@ FillChoice as_choice(const FillSettings& fill)
     }
 }
 
-std::string describe(const FillSettings& fill)
+std::string describe(const FileLayout& fill)
 {
     std::string text;
     switch (fill.fill_mode) {
@@ -60,12 +60,12 @@ std::string describe(const FillSettings& fill)
     return text + (fill.checkpoints ? ", checkpoints" : ", bare");
 }
 
-std::string describe(const std::optional<FillSettings>& fill)
+std::string describe(const std::optional<FileLayout>& fill)
 {
     return fill ? describe(*fill) : "none";
 }
 
-std::optional<FillSettings> alternative_of(const Inference& inference)
+std::optional<FileLayout> alternative_of(const Inference& inference)
 {
     if (!inference.has_alternative)
         return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<FillSettings> alternative_of(const Inference& inference)
 Inference infer(const std::string& file, const StatedSettings& stated = {})
 {
     const std::size_t head = std::min(file.size(), INFERENCE_HEAD_BYTES);
-    return infer_layout(reinterpret_cast<const unsigned char*>(file.data()), head, file.size(), stated);
+    return infer_layout(head_samples(reinterpret_cast<const unsigned char*>(file.data()), head), file.size(), stated);
 }
 
 std::uint32_t section_size_of(std::uint64_t file_size)
@@ -103,8 +103,8 @@ struct ReadingCase {
     const char* name;
     std::uint64_t size;
     FillChoice made;
-    FillSettings read_as;
-    std::optional<FillSettings> alternative;
+    FileLayout read_as;
+    std::optional<FileLayout> alternative;
     friend void PrintTo(const ReadingCase& c, std::ostream* stream) { *stream << c.name; }
 };
 
@@ -118,11 +118,11 @@ TEST_P(InferLayout, ReadsTheSettingsBack)
     const Inference inference = infer(file);
 
     ASSERT_TRUE(inference.recognised);
-    EXPECT_EQ(describe(inference.layout.fill), describe(c.read_as));
+    EXPECT_EQ(describe(inference.expected.layout), describe(c.read_as));
     EXPECT_EQ(describe(alternative_of(inference)), describe(c.alternative));
-    EXPECT_EQ(inference.layout.section_size, section_size_of(c.size));
-    EXPECT_EQ(inference.layout.expected_size, c.size);
-    EXPECT_FALSE(inference.layout.size_is_lower_bound);
+    EXPECT_EQ(inference.expected.layout.section_size, section_size_of(c.size));
+    EXPECT_EQ(inference.expected.layout.file_size, c.size);
+    EXPECT_FALSE(inference.expected.size_is_lower_bound);
 }
 
 const FillChoice ZEROS{FillKind::zero, 0, 0, true};
@@ -194,10 +194,10 @@ TEST_P(InferLayoutAtEverySize, RebuildsTheFile)
         const Inference inference = infer(file);
 
         ASSERT_TRUE(inference.recognised);
-        EXPECT_EQ(inference.layout.section_size, section_size_of(size));
-        EXPECT_EQ(inference.layout.expected_size, size);
-        EXPECT_TRUE(same_bytes(expected_file(size, as_choice(inference.layout.fill)), file))
-            << "read as " << describe(inference.layout.fill);
+        EXPECT_EQ(inference.expected.layout.section_size, section_size_of(size));
+        EXPECT_EQ(inference.expected.layout.file_size, size);
+        EXPECT_TRUE(same_bytes(expected_file(size, as_choice(inference.expected.layout)), file))
+            << "read as " << describe(inference.expected.layout);
     }
 }
 
@@ -242,9 +242,9 @@ TEST_P(InferLayoutOfADamagedHead, ReadsItAsTheIntactFile)
     const Inference damaged = infer(file);
 
     ASSERT_TRUE(damaged.recognised);
-    EXPECT_EQ(describe(damaged.layout.fill), describe(intact.layout.fill));
-    EXPECT_EQ(damaged.layout.section_size, intact.layout.section_size);
-    EXPECT_EQ(damaged.layout.expected_size, c.size);
+    EXPECT_EQ(describe(damaged.expected.layout), describe(intact.expected.layout));
+    EXPECT_EQ(damaged.expected.layout.section_size, intact.expected.layout.section_size);
+    EXPECT_EQ(damaged.expected.layout.file_size, c.size);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,8 +293,8 @@ TEST(CheckInference, RecognisesRandomBytesUnderARealCheckpoint)
     const Inference inference = infer(file);
 
     EXPECT_TRUE(inference.recognised);
-    EXPECT_TRUE(inference.layout.fill.checkpoints);
-    EXPECT_EQ(inference.layout.section_size, 100000u);
+    EXPECT_TRUE(inference.expected.layout.checkpoints);
+    EXPECT_EQ(inference.expected.layout.section_size, 100000u);
 }
 
 StatedSettings stated_fill(std::int32_t mode)
@@ -341,7 +341,7 @@ struct StatedCase {
     const char* name;
     std::string file;
     StatedSettings stated;
-    FillSettings read_as;
+    FileLayout read_as;
     std::uint32_t section_size;
     std::uint64_t expected_size;
     friend void PrintTo(const StatedCase& c, std::ostream* stream) { *stream << c.name; }
@@ -358,10 +358,10 @@ TEST_P(InferLayoutAsStated, TakesTheStatedSettings)
     const Inference inference = infer(c.file, c.stated);
 
     ASSERT_TRUE(inference.recognised);
-    EXPECT_EQ(describe(inference.layout.fill), describe(c.read_as));
+    EXPECT_EQ(describe(inference.expected.layout), describe(c.read_as));
     EXPECT_FALSE(inference.has_alternative) << describe(inference.alternative);
-    EXPECT_EQ(inference.layout.section_size, c.section_size);
-    EXPECT_EQ(inference.layout.expected_size, c.expected_size);
+    EXPECT_EQ(inference.expected.layout.section_size, c.section_size);
+    EXPECT_EQ(inference.expected.layout.file_size, c.expected_size);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,10 +417,10 @@ TEST_P(InferLayoutOfACutFile, TakesTheSizeTheCheckpointsTell)
     const Inference inference = infer(file);
 
     ASSERT_TRUE(inference.recognised);
-    EXPECT_TRUE(inference.layout.fill.checkpoints);
-    EXPECT_EQ(inference.layout.section_size, c.section_size);
-    EXPECT_EQ(inference.layout.expected_size, c.expected_size);
-    EXPECT_EQ(inference.layout.size_is_lower_bound, c.lower_bound);
+    EXPECT_TRUE(inference.expected.layout.checkpoints);
+    EXPECT_EQ(inference.expected.layout.section_size, c.section_size);
+    EXPECT_EQ(inference.expected.layout.file_size, c.expected_size);
+    EXPECT_EQ(inference.expected.size_is_lower_bound, c.lower_bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/questions.h"
 #include "tests/support/run_helpers.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/terminal_session.h"
@@ -20,77 +21,6 @@ namespace {
 
 const std::string CHARACTER_AGAIN = "\n\nEnter the decimal value of the fill character\n"
                                     "enter a number from 0-255 and hit return key: ";
-
-struct Question {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::optional<std::string> os;
-    std::vector<std::string> answers; // typed, each once the program waits, to reach the question
-    std::string prompt;               // what the dialogue ends with while the question waits
-    friend void PrintTo(const Question& q, std::ostream* stream) { *stream << q.name; }
-};
-
-// A size of 5000 bytes is not a multiple of 64 KiB: the offer comes, and
-// "Y" keeps the size.
-const Question NAME{"Name", {}, {}, {}, "Caution, if the file exists it will be overwritten: "};
-const Question SIZE{"Size", {"out.dat"}, {}, {}, " to be?\n"};
-const Question ALIGNMENT_OFFER{
-    "AlignmentOffer", {"out.dat"}, {}, {"5000\r"}, "'D' to resize down to nex lower 64k size: "};
-const Question FOUR_GIB_LIMIT{"FourGibLimit",
-                              {"out.dat"},
-                              "WIN95",
-                              {"4294967296\r"},
-                              "If this is OK, enter Y, else anything else to quit"};
-// Any volume is smaller than the largest size a number can give.
-const Question FREE_SPACE_CLAMP{"FreeSpaceClamp",
-                                {"out.dat"},
-                                {},
-                                {"99999999999999999999\r", "Y"},
-                                "\n\n\t\t\tHit return to continue: "};
-const Question FILL_MENU{"FillMenu", {"out.dat"}, {}, {"5000\r", "Y"}, "[1,2 or 3]?   "};
-const Question PERIOD_CHANGE{
-    "PeriodChange", {"out.dat"}, {}, {"5000\r", "Y", "2"}, "Do you wish to change it? Y/N "};
-const Question NEW_PERIOD{
-    "NewPeriod", {"out.dat"}, {}, {"5000\r", "Y", "2", "Y"}, "\n\nInput the new value. "};
-const Question CHARACTER_VALUE{"CharacterValue",
-                               {"out.dat"},
-                               {},
-                               {"5000\r", "Y", "3"},
-                               "enter a number from 0-255 and hit return key: "};
-const Question CHARACTER_CHECK{
-    "CharacterCheck", {"out.dat"}, {}, {"5000\r", "Y", "3", "65\r"}, "Is this correct [Y/N]?  "};
-const Question CHECKPOINTS{"Checkpoints",
-                           {"out.dat"},
-                           {},
-                           {"5000\r", "Y", "1"},
-                           "Do you wish to eliminate the checkpoints?  [Y/N] "};
-const Question SUMMARY{"Summary",
-                       {"out.dat"},
-                       {},
-                       {"5000\r", "Y", "1", "N"},
-                       "any other character will quit the program\n"};
-
-// Starts a run and answers its way to `question`; true once it waits there.
-bool reach(TerminalSession& session, const Question& question)
-{
-    for (const std::string& keys : question.answers) {
-        if (!session.wait_until_reading())
-            return false;
-        session.type(keys);
-    }
-    if (!session.wait_until_reading())
-        return false;
-    EXPECT_TRUE(session.error_output().ends_with(question.prompt)) << session.error_output();
-    return true;
-}
-
-Launch launch_for(const TemporaryDirectory& directory, const Question& question)
-{
-    Launch launch = launch_in(directory, question.arguments);
-    if (question.os)
-        launch.environment["OS"] = *question.os;
-    return launch;
-}
 
 struct Interruption {
     const char* name;

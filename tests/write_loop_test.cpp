@@ -16,49 +16,28 @@
 #include <string>
 #include <sys/resource.h>
 #include <tuple>
-#include <unistd.h>
 
 #include "dialogue/size_negotiation.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
+#include "tests/support/expected_file.h"
+#include "tests/support/fresh_run_state.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 constexpr char FILL_BYTE = '*';
 
-char cycle_letter(std::uint64_t index)
+FillChoice choice_of(std::int32_t fill_mode, bool checkpoints, std::uint32_t period)
 {
-    index %= 52;
-    return static_cast<char>(index < 26 ? 'A' + index : 'a' + (index - 26));
-}
-
-std::string checkpoint_record(std::uint64_t section, std::uint32_t section_size)
-{
-    const std::string number = std::to_string(section);
-    return std::string(10 - number.size(), ' ') + number + " X " + std::to_string(section_size) + "  " + '\0';
-}
-
-// The file as a reader sees it. The letters follow the file offset, which
-// holds for one section, or for sections that are a multiple of the period.
-std::string expected_file(std::uint64_t file_size, std::uint32_t section_size, std::int32_t fill_mode,
-                          bool checkpoints, std::uint32_t period)
-{
-    std::string bytes(file_size, '\0');
-    for (std::uint64_t offset = 0; offset < file_size; ++offset) {
-        if (fill_mode == FILL_CHAR)
-            bytes[offset] = FILL_BYTE;
-        else if (fill_mode == FILL_ALPHABET)
-            bytes[offset] = cycle_letter(offset / period);
+    switch (fill_mode) {
+    case FILL_ALPHABET:
+        return {FillKind::alphabet, period, 0, checkpoints};
+    case FILL_CHAR:
+        return {FillKind::character, 0, static_cast<unsigned char>(FILL_BYTE), checkpoints};
+    default:
+        return {FillKind::zero, 0, 0, checkpoints};
     }
-    if (checkpoints) {
-        for (std::uint64_t section = 0; section * section_size < file_size; ++section) {
-            const std::uint64_t start = section * section_size;
-            const std::string record = checkpoint_record(section, section_size);
-            const std::uint64_t visible = std::min<std::uint64_t>(record.size(), file_size - start);
-            bytes.replace(start, visible, record, 0, visible);
-        }
-    }
-    return bytes;
 }
 
 const char* const BANNER_HEAD = "\nProgram started ";
@@ -100,31 +79,6 @@ std::string local_time_text(std::time_t moment)
 
 class WriteLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char directory[] = "/tmp/filegen_write_loop_XXXXXX";
-        ASSERT_NE(mkdtemp(directory), nullptr);
-        directory_ = directory;
-        path_ = directory_ + "/out.dat";
-    }
-
-    void TearDown() override
-    {
-        // Whatever a failed test left behind, so the next one starts afresh.
-        const FileHandle left_open = take_output_handle();
-        if (left_open != INVALID_HANDLE_VALUE)
-            platform::close_file(left_open);
-        if (run_state.section_buffer != nullptr)
-            platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
-        run_state.section_buffer = nullptr;
-        run_state.fill_char = nullptr;
-        run_state.output_path = nullptr;
-        run_state.letter_period = DEFAULT_LETTER_PERIOD;
-        run_state.current_letter = 'A';
-        std::remove(path_.c_str());
-        rmdir(directory_.c_str());
-    }
-
     void prepare(std::uint64_t file_size, std::int32_t fill_mode, bool checkpoints, std::uint32_t period)
     {
         run_state.output_path = path_.data();
@@ -164,8 +118,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string directory_;
-    std::string path_;
+    // Whatever a failed test left behind goes with it, so the next one
+    // starts afresh.
+    FreshRunState fresh_run_state_;
+    TemporaryDirectory directory_;
+    std::string path_ = directory_.file("out.dat");
     FileHandle file_ = INVALID_HANDLE_VALUE;
     bool file_closed_ = false;
     char fill_char_[20] = "";
@@ -205,8 +162,7 @@ TEST_P(WriteLoopFileTest, WritesEveryByteAndReportsProgress)
     EXPECT_TRUE(looks_like_time_text(time_text)) << time_text;
     EXPECT_EQ(progress, size.progress);
 
-    const std::string expected =
-        expected_file(size.file_size, run_state.section_size, fill_mode, checkpoints, size.period);
+    const std::string expected = expected_file(size.file_size, choice_of(fill_mode, checkpoints, size.period));
     const std::string written = file_contents();
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t offset = 0; offset < expected.size(); ++offset)
@@ -296,7 +252,7 @@ TEST_F(WriteLoopTest, FailedWriteStopsWithTheTotalSoFar)
         std::string rest;
         ASSERT_TRUE(split_report(report, time_text, rest));
         EXPECT_EQ(rest, c.after_banner);
-        const std::string expected = expected_file(c.file_size, run_state.section_size, FILL_CHAR, true, 10000);
+        const std::string expected = expected_file(c.file_size, choice_of(FILL_CHAR, true, 10000));
         EXPECT_TRUE(file_contents() == expected.substr(0, c.limit)) << "partial file differs";
         expect_released();
     }

@@ -6,7 +6,9 @@
 // must not cost a file that holds data.
 //
 // The main thread is held at an exact system call of its writing (ptrace),
-// so that each case sees the same state whatever the machine's load.
+// so that each case sees the same state whatever the machine's load. A write
+// held in progress holds the abort too, for its five seconds of grace: the
+// SIGINT rows below meet that bound.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,9 +17,12 @@
 #include <optional>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 
 #include "tests/support/expected_file.h"
+#include "tests/support/process_probe.h"
 #include "tests/support/run_helpers.h"
+#include "tests/support/scratch_volume.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/thread_tracer.h"
@@ -116,10 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WritingFault>& info) { return std::string(info.param.name); });
 
 // A run whose main thread is held at a point of its writing, and whose abort,
-// started by SIGINT, is held as it is about to close the output file.
+// started by SIGINT, waits for that write to return before it closes the
+// file.
 class HeldAbort : public testing::Test {
 protected:
-    // Holds both threads; skips the test where they cannot be traced.
+    // Holds the main thread; skips the test where it cannot be traced.
     void hold(bool (*main_at)(const SystemCallStop&))
     {
         ASSERT_TRUE(answer_up_to_summary(session, FILE_SIZE, true));
@@ -127,30 +133,25 @@ protected:
         if (!main_flow->attached())
             GTEST_SKIP() << "tracing the program is not permitted here";
         session.press('Y');
-        std::uint64_t output_file = 0;
-        ASSERT_TRUE(main_flow->run_until([&](const SystemCallStop& call) {
-            output_file = call.arguments[0];
-            return main_at(call);
-        }));
-        interrupt.emplace(other_thread_of(session.pid()));
-        if (!interrupt->attached())
-            GTEST_SKIP() << "the interrupt's thread cannot be told apart or traced here";
+        ASSERT_TRUE(main_flow->run_until(main_at));
+        const pid_t interrupt = other_thread_of(session.pid());
+        if (interrupt < 0)
+            GTEST_SKIP() << "the interrupt's thread cannot be told apart here";
 
         session.send_signal(SIGINT);
-        ASSERT_TRUE(interrupt->run_until([&](const SystemCallStop& call) {
-            return call.entering && call.number == SYS_close && call.arguments[0] == output_file;
-        }));
+        ASSERT_TRUE(session.wait_until(
+            [&] { return system_call_of(session.pid(), interrupt) == SYS_futex; },
+            "the abort to wait for the write in progress"));
     }
 
     TemporaryDirectory directory;
     const std::string path = directory.file("out.dat");
     TerminalSession session{traceable(launch_in(directory, {"out.dat"}))};
     std::optional<ThreadTracer> main_flow;
-    std::optional<ThreadTracer> interrupt;
 };
 
-// The second SIGINT ends the process while the first one's abort is held;
-// the section written stays.
+// The second SIGINT ends the process while the first one's abort waits; the
+// section written stays.
 TEST_F(HeldAbort, ASecondInterruptEndsTheProcessAndKeepsTheData)
 {
     hold(after_first_section);
@@ -158,36 +159,25 @@ TEST_F(HeldAbort, ASecondInterruptEndsTheProcessAndKeepsTheData)
         return;
 
     session.send_signal(SIGINT);
-    interrupt->release();
 
     EXPECT_EQ(session.wait_for_exit(), ExitStatus::killed_by(SIGINT));
     EXPECT_TRUE(same_bytes(contents_of(path), zero_filled_file(FILE_SIZE, true).substr(0, SECTION_SIZE)));
 }
 
 // The interrupt arrives while the first section is on its way to the file.
-// The abort must not find the file empty, let the section land, and then
-// delete the file that holds it.
-TEST_F(HeldAbort, DuringTheFirstWriteNeverDeletesTheDataItBrings)
+// The abort must neither find the file empty and delete it while the section
+// lands, nor end the process in the middle of the write: the file keeps the
+// whole section.
+TEST_F(HeldAbort, DuringTheFirstWriteKeepsTheWholeSectionItBrings)
 {
     hold(before_any_data);
     if (IsSkipped() || HasFatalFailure())
         return;
 
-    // The abort is held as it closes the file, while the section lands.
-    ASSERT_TRUE(main_flow->run_until([](const SystemCallStop& call) { return !call.entering; }));
-    const bool data_landed = std::filesystem::file_size(path) > 0;
     main_flow->release();
-    interrupt->release();
 
     EXPECT_EQ(session.wait_for_exit(), ExitStatus::exited(2));
-    if (data_landed) {
-        ASSERT_TRUE(std::filesystem::exists(path)) << "the file was deleted with its first section";
-        const std::string contents = contents_of(path);
-        EXPECT_GE(contents.size(), SECTION_SIZE);
-        EXPECT_TRUE(same_bytes(contents, zero_filled_file(FILE_SIZE, true).substr(0, contents.size())));
-    } else {
-        EXPECT_FALSE(std::filesystem::exists(path));
-    }
+    EXPECT_TRUE(same_bytes(contents_of(path), zero_filled_file(FILE_SIZE, true).substr(0, SECTION_SIZE)));
 }
 
 // Two interrupts sent back to back, with nothing held: either the first one's
@@ -213,5 +203,54 @@ TEST(DoubleInterrupt, TwoInQuickSuccessionAtTheSummaryEndTheRunEitherWay)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// Ctrl+C typed at a range of moments while a file of a hundred sections is
+// written, nothing held: wherever it lands, the file ends at a section
+// boundary and holds what it should, or is gone when nothing had reached it.
+// The volume is a tmpfs of the test's own, fast enough that the writing
+// takes some tens of milliseconds.
+class CtrlCWhileWriting : public testing::TestWithParam<int> {};
+
+TEST_P(CtrlCWhileWriting, LeavesWholeSections)
+{
+    constexpr std::uint64_t SIZE = 100 * SECTION_SIZE;
+    TemporaryDirectory directory;
+    ScratchVolume volume(directory.path(), SIZE + (16 << 20));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no volume of the test's own here (needs root)";
+    const std::string path = volume.file("out.dat");
+    Launch launch;
+    launch.directory = volume.path().string();
+    launch.arguments = {"out.dat"};
+    TerminalSession session(launch);
+    ASSERT_TRUE(answer_up_to_summary(session, SIZE, true));
+
+    session.press('Y');
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    session.press(key::ctrl_c);
+
+    const ExitStatus status = session.wait_for_exit();
+    if (!std::filesystem::exists(path)) {
+        EXPECT_EQ(status, ExitStatus::exited(2));
+        return;
+    }
+    const std::string contents = contents_of(path);
+    if (contents.size() < SIZE) {
+        EXPECT_EQ(status, ExitStatus::exited(2));
+        EXPECT_GT(contents.size(), 0u);
+    }
+    EXPECT_EQ(contents.size() % SECTION_SIZE, 0u) << contents.size() << " bytes";
+    EXPECT_TRUE(same_bytes(contents, zero_filled_file(SIZE, true).substr(0, contents.size())));
+    EXPECT_EQ(session.mode_after(), session.mode_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtManyMoments, CtrlCWhileWriting, testing::Values(0, 2, 5, 10, 20, 40, 80),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "After" + std::to_string(info.param) + "ms";
+                         });
 
 } // namespace

@@ -6,11 +6,11 @@
 
 static constexpr std::size_t RESULT_BUFFER_BYTES = 264;
 
-const char* format_thousands(std::uint64_t value)
+const char* format_thousands(std::uint64_t value, RunEnding end_run)
 {
     static char* result = nullptr;
     if (result == nullptr)
-        result = static_cast<char*>(alloc_or_abort(RESULT_BUFFER_BYTES / 4));
+        result = static_cast<char*>(alloc_or_abort(RESULT_BUFFER_BYTES / 4, end_run));
     std::memset(result, 0, RESULT_BUFFER_BYTES);
 
     // Built from the right: at most 20 digits and 6 commas.

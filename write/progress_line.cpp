@@ -34,7 +34,7 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double second
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     if (rate > 0) {
         char speed[48];
-        format_speed(speed, sizeof speed, rate);
+        format_speed(speed, sizeof speed, rate, platform::end_orderly);
         parts[2] = std::string("  ") + speed;
         char left[32];
         format_duration(left, sizeof left, static_cast<double>(total - done) / rate);

@@ -96,7 +96,8 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
 void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
 {
     char speed[48];
-    format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0);
+    format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
+                 platform::end_orderly);
     std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
 }
 

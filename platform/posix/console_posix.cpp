@@ -3,7 +3,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,11 +25,14 @@ constexpr int ESCAPE_SEQUENCE_WAIT_MS = 50;
 
 int console = -2; // -2: not opened yet; -1: there is none
 termios mode_before_key;
-// The interrupt ends the process on another thread while the main flow goes
-// on: once the end has put the terminal back, no key read may take it raw
-// again.
+termios raw_mode;
+// The signals are handled on another thread while the main flow goes on:
+// once the end has put the terminal back, no key read may take it raw again;
+// a stop gives it back and a continue takes it raw again while the key read
+// waits.
 std::mutex key_mode_lock;
-bool key_mode_active = false;
+bool key_read_waiting = false;
+bool raw_mode_set = false;
 bool key_mode_closed = false;
 int pending_special_code = -1;
 
@@ -38,21 +43,38 @@ int open_console()
     return console;
 }
 
+// Waits in poll, not in read: a run-time that defers signal handlers to a
+// safe point (ThreadSanitizer's) counts poll as one, so a stop signal handled
+// on this thread is not held up until a key comes.
+void wait_for_console_input()
+{
+    pollfd waiting{console, POLLIN, 0};
+    while (poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 // One byte from the console; -1 at its end or on an error.
 int read_console_byte()
 {
     unsigned char byte = 0;
     ssize_t count;
+    wait_for_console_input();
     do
         count = read(console, &byte, 1);
     while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EIO)
+        platform::posix::await_hang_up_signal();
     return count == 1 ? byte : -1;
 }
 
 bool more_follows()
 {
     pollfd waiting{console, POLLIN, 0};
-    return poll(&waiting, 1, ESCAPE_SEQUENCE_WAIT_MS) == 1 && (waiting.revents & POLLIN);
+    int ready;
+    do
+        ready = poll(&waiting, 1, ESCAPE_SEQUENCE_WAIT_MS);
+    while (ready < 0 && errno == EINTR);
+    return ready == 1 && (waiting.revents & POLLIN);
 }
 
 int code_for_final(char final_byte)
@@ -111,6 +133,28 @@ int read_escape_sequence()
     return UNKNOWN_SPECIAL_KEY;
 }
 
+bool in_foreground()
+{
+    return tcgetpgrp(console) == getpgrp();
+}
+
+// Sets the terminal's mode without the stop that SIGTTOU would bring in the
+// background: putting the mode back must work there too.
+bool set_mode(const termios& mode)
+{
+    sigset_t stop_for_output;
+    sigemptyset(&stop_for_output);
+    sigaddset(&stop_for_output, SIGTTOU);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &stop_for_output, &previous);
+    int result;
+    do
+        result = tcsetattr(console, TCSANOW, &mode);
+    while (result != 0 && errno == EINTR);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result == 0;
+}
+
 bool enter_key_mode()
 {
     std::unique_lock lock(key_mode_lock);
@@ -121,27 +165,36 @@ bool enter_key_mode()
     }
     if (tcgetattr(console, &mode_before_key) != 0)
         return false;
-    termios raw = mode_before_key;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    key_mode_active = tcsetattr(console, TCSANOW, &raw) == 0;
-    return key_mode_active;
+    raw_mode = mode_before_key;
+    raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw_mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+    raw_mode.c_cc[VMIN] = 1;
+    raw_mode.c_cc[VTIME] = 0;
+    // In the background the terminal's mode belongs to the foreground job:
+    // the read stops the program first, and raw mode comes with the
+    // continue in the foreground.
+    if (in_foreground()) {
+        raw_mode_set = set_mode(raw_mode);
+        if (!raw_mode_set)
+            return false;
+    }
+    key_read_waiting = true;
+    return true;
 }
 
 // The caller holds key_mode_lock.
 void put_mode_back()
 {
-    if (key_mode_active)
-        tcsetattr(console, TCSANOW, &mode_before_key);
-    key_mode_active = false;
+    if (raw_mode_set)
+        set_mode(mode_before_key);
+    raw_mode_set = false;
 }
 
 void leave_key_mode()
 {
     std::lock_guard lock(key_mode_lock);
     put_mode_back();
+    key_read_waiting = false;
 }
 
 } // namespace
@@ -195,6 +248,21 @@ void restore_terminal()
     std::lock_guard lock(key_mode_lock);
     put_mode_back();
     key_mode_closed = true;
+}
+
+void give_back_terminal()
+{
+    std::lock_guard lock(key_mode_lock);
+    put_mode_back();
+}
+
+void take_terminal_again()
+{
+    // Raw mode is set anew even when it was never given back: after SIGSTOP,
+    // which cannot be caught, the shell may have set its own mode meanwhile.
+    std::lock_guard lock(key_mode_lock);
+    if (key_read_waiting && !key_mode_closed && in_foreground())
+        raw_mode_set = set_mode(raw_mode);
 }
 
 } // namespace platform::posix

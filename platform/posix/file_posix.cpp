@@ -95,10 +95,14 @@ bool file_size(const char* path, std::uint64_t& size)
 
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written)
 {
+    // The end of the process lets this write return before it closes the
+    // file, so the file ends where a write ended, never inside one.
+    posix::begin_file_write();
     ssize_t count;
     do
         count = write(static_cast<int>(file), data, length);
     while (count < 0 && errno == EINTR);
+    posix::end_file_write();
     if (count < 0) {
         last_write_error = errno;
         posix::wait_if_ending_elsewhere();
@@ -122,9 +126,11 @@ const char* write_failure()
     return std::strerror(last_write_error);
 }
 
-void close_file(FileHandle file)
+bool close_file(FileHandle file)
 {
-    close(static_cast<int>(file));
+    posix::wait_for_file_writes();
+    // Not retried on EINTR: the descriptor is gone either way.
+    return close(static_cast<int>(file)) == 0;
 }
 
 void remove_file(const char* path)

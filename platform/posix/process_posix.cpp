@@ -1,10 +1,12 @@
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pthread.h>
+#include <mutex>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -15,7 +17,15 @@ namespace {
 std::atomic<bool> end_claimed{false};
 thread_local bool end_claimed_here = false;
 
-void (*interrupt_handler)(int) = nullptr;
+// Long enough for any write a healthy volume accepts; short enough that a
+// hung one does not keep the user waiting.
+constexpr std::chrono::seconds WRITE_GRACE{5};
+
+// Never destroyed: the orderly exit runs the destructors while the main flow
+// may still be signalling the end of its write.
+std::mutex& writes_lock = *new std::mutex;
+std::condition_variable& write_returned = *new std::condition_variable;
+int writes_in_progress = 0;
 
 [[noreturn]] void wait_for_the_end()
 {
@@ -23,18 +33,9 @@ void (*interrupt_handler)(int) = nullptr;
         pause();
 }
 
-// Waits for the first interrupt, then hands it to the handler. From then on
-// the signal is unblocked here with its default action, so that a second
-// one ends the process at once.
-void* wait_for_interrupt(void* blocked)
+bool ending_elsewhere()
 {
-    const auto* signals = static_cast<const sigset_t*>(blocked);
-    int signal_number = 0;
-    while (sigwait(signals, &signal_number) != 0) {
-    }
-    pthread_sigmask(SIG_UNBLOCK, signals, nullptr);
-    interrupt_handler(SIGINT);
-    return nullptr;
+    return end_claimed.load() && !end_claimed_here;
 }
 
 void flush_and_restore()
@@ -48,6 +49,11 @@ void flush_and_restore()
 
 namespace platform {
 
+bool standard_output_is_open()
+{
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF;
+}
+
 void prepare_process()
 {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -57,34 +63,17 @@ void prepare_process()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void hook_interrupt(void (*handler)(int))
-{
-    static sigset_t interrupt_only;
-    sigemptyset(&interrupt_only);
-    sigaddset(&interrupt_only, SIGINT);
-    interrupt_handler = handler;
-
-    // Blocked before the thread exists, so that every thread inherits the
-    // block and only sigwait sees the signal.
-    if (pthread_sigmask(SIG_BLOCK, &interrupt_only, nullptr) != 0)
-        return;
-    std::signal(SIGINT, SIG_DFL);
-
-    pthread_t waiter;
-    if (pthread_create(&waiter, nullptr, wait_for_interrupt, &interrupt_only) != 0) {
-        pthread_sigmask(SIG_UNBLOCK, &interrupt_only, nullptr);
-        return;
-    }
-    pthread_detach(waiter);
-}
-
 void claim_process_end()
 {
     if (end_claimed_here)
         return;
-    if (end_claimed.exchange(true))
+    if (posix::ending_signal_on_its_way() || end_claimed.exchange(true))
         wait_for_the_end();
     end_claimed_here = true;
+    // The user gets the terminal back now, not only once the end has waited
+    // for a write.
+    posix::restore_terminal();
+    posix::stop_watching_signals();
 }
 
 void end_at_once(int status)
@@ -107,8 +96,33 @@ namespace platform::posix {
 
 void wait_if_ending_elsewhere()
 {
-    if (end_claimed.load() && !end_claimed_here)
+    if (ending_elsewhere())
         wait_for_the_end();
+}
+
+void begin_file_write()
+{
+    std::unique_lock lock(writes_lock);
+    if (ending_elsewhere()) {
+        lock.unlock();
+        wait_for_the_end();
+    }
+    ++writes_in_progress;
+}
+
+void end_file_write()
+{
+    {
+        std::lock_guard lock(writes_lock);
+        --writes_in_progress;
+    }
+    write_returned.notify_all();
+}
+
+void wait_for_file_writes()
+{
+    std::unique_lock lock(writes_lock);
+    write_returned.wait_for(lock, WRITE_GRACE, [] { return writes_in_progress == 0; });
 }
 
 } // namespace platform::posix

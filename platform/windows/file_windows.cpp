@@ -101,9 +101,9 @@ const char* write_failure()
     return error_text(last_write_error);
 }
 
-void close_file(FileHandle file)
+bool close_file(FileHandle file)
 {
-    CloseHandle(handle_of(file));
+    return CloseHandle(handle_of(file)) != 0;
 }
 
 void remove_file(const char* path)

@@ -41,6 +41,12 @@ void flush_both_streams()
 
 namespace platform {
 
+bool standard_output_is_open()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    return output != nullptr && output != INVALID_HANDLE_VALUE;
+}
+
 void prepare_process()
 {
     // A drive without its medium fails its query instead of stopping the run

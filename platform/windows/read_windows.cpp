@@ -2,6 +2,7 @@
 #include "platform/windows/windows_api.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 
 namespace {
@@ -57,20 +58,97 @@ bool read_file(FileHandle file, void* data, std::uint32_t length, std::uint32_t&
 {
     DWORD count = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(file), data, length, &count, nullptr)) {
-        note_failure(GetLastError());
+        const DWORD error = GetLastError();
+        // A pipe whose writer has gone ends there.
+        if (error == ERROR_BROKEN_PIPE) {
+            got = 0;
+            return true;
+        }
+        note_failure(error);
         return false;
     }
     got = count;
     return true;
 }
 
-bool rewind_file(FileHandle file)
+namespace {
+
+// Reads past the cache are never asked for here (read_from_medium says
+// no); a read asked for anyway is made when it is waited for.
+struct MediumRead {
+    FileHandle file;
+    void* data;
+    std::uint32_t length;
+    std::uint64_t offset;
+};
+MediumRead medium_reads[MEDIUM_READS_AT_ONCE]{};
+
+} // namespace
+
+void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset)
 {
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(file), start, nullptr, FILE_BEGIN)) {
+    for (MediumRead& read : medium_reads) {
+        if (read.data == nullptr) {
+            read = {file, data, length, offset};
+            return;
+        }
+    }
+}
+
+bool finish_medium_read(const void* data, std::uint32_t& got)
+{
+    for (MediumRead& read : medium_reads) {
+        if (read.data != data || data == nullptr)
+            continue;
+        const MediumRead asked = read;
+        read.data = nullptr;
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(asked.offset);
+        if (!SetFilePointerEx(reinterpret_cast<HANDLE>(asked.file), position, nullptr, FILE_BEGIN)) {
+            note_failure(GetLastError());
+            return false;
+        }
+        return read_file(asked.file, asked.data, asked.length, got);
+    }
+    note_failure(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+FileHandle standard_input_for_reading()
+{
+    // ReadFile on the handle is binary already; the run-time's own reads of
+    // the stream are made so too.
+    _setmode(_fileno(stdin), _O_BINARY);
+    return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32_t length, std::uint32_t& got)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        std::snprintf(last_read_failure, sizeof last_read_failure, "Not a regular file");
+        return false;
+    }
+    // Positioned by the request itself; the handle is synchronous, so the
+    // file pointer moves, and is put back for read_file.
+    LARGE_INTEGER here{};
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(handle, zero, &here, FILE_CURRENT)) {
         note_failure(GetLastError());
         return false;
     }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    const bool read = ReadFile(handle, data, length, &count, &at) != 0;
+    const DWORD error = GetLastError();
+    SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+    if (!read && error != ERROR_HANDLE_EOF) {
+        note_failure(error);
+        return false;
+    }
+    got = read ? count : 0;
     return true;
 }
 

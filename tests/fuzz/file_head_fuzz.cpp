@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the checker's reading of a file's head: the
-// checkpoint reader and the inference of the settings, which then rebuilds
+// checkpoint reader and the inference of the settings, which then builds
 // sections with the writer's code. Nothing may crash or read out of bounds,
 // and whatever the inference settles on must be a layout the writer can
 // make.
@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    const Inference inference = infer_layout(head, head_length, file_size, StatedSettings{});
+    const Inference inference = infer_layout(head_samples(head, head_length), file_size, StatedSettings{});
     if (inference.recognised) {
-        const FileLayout& layout = inference.layout;
-        if (layout.section_size > DEFAULT_SECTION_SIZE || (layout.section_size == 0 && layout.expected_size != 0) ||
-            layout.fill.letter_period == 0)
+        const FileLayout& layout = inference.expected.layout;
+        if (layout.section_size > DEFAULT_SECTION_SIZE || (layout.section_size == 0 && layout.file_size != 0) ||
+            layout.letter_period == 0)
             std::abort();
     }
     return 0;

@@ -12,6 +12,15 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
+ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector<std::string>& arguments)
+{
+    ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", script, FILEGEN_CHECK_BINARY};
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    return run_program(run);
+}
+
 testing::AssertionResult report_without_timing(const std::string& report, std::vector<std::string>& lines)
 {
     static const std::regex read_line(

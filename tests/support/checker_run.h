@@ -11,6 +11,10 @@
 // terminal).
 ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error_on_terminal = false);
 
+// `script` run by /bin/sh with the checker's path as $0 and `arguments`
+// as $1, $2, ...: for pipes and redirections of its streams.
+ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector<std::string>& arguments);
+
 // The lines of a report but its last, the read line with its timing, which
 // must be there and well formed; `lines` holds the others.
 testing::AssertionResult report_without_timing(const std::string& report, std::vector<std::string>& lines);

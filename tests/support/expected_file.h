@@ -1,5 +1,6 @@
-// What an output file must hold, worked out byte by byte from the file's
-// layout, independently of how the program fills its buffer.
+// What an output file must hold, worked out from the description of the
+// file's layout, independently of how the program fills its buffer: the one
+// model of the format every test holds the program against.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,18 @@ struct FillChoice {
     bool checkpoints = true;
 };
 
+// The section size the writer picks: the file's size below a full section.
+std::uint64_t writer_section_size(std::uint64_t file_size);
+
+// Section `k` of a file of `file_size` bytes in sections of `section_size`,
+// worked out on its own, so that tests of big files need not build the
+// sections before it; empty past the end of the file.
+std::string expected_section(std::uint64_t file_size, std::uint64_t section_size, const FillChoice& choice,
+                             std::uint64_t k);
+
+// The whole file, in the writer's sections or in sections of `section_size`.
 std::string expected_file(std::uint64_t file_size, const FillChoice& choice);
+std::string expected_file(std::uint64_t file_size, std::uint64_t section_size, const FillChoice& choice);
 
 // Equal byte for byte; a failure names the first offset that differs
 // instead of printing megabytes.

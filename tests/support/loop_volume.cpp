@@ -1,44 +1,110 @@
 #include "tests/support/loop_volume.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sys/statvfs.h>
+#include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
-namespace {
-
-bool succeeds(const std::string& command)
+LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes, FileSystem file_system)
+    : type_(file_system == FileSystem::ext4 ? "ext4" : "ext2"),
+      backing_(parent / (std::string(type_) + ".img")),
+      mount_point_(parent / type_)
 {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-} // namespace
-
-LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes)
-    : image_(parent / "volume.img"), path_(parent / "volume")
-{
-    std::filesystem::create_directory(path_);
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
+        why_ = "a loop device needs root";
         return;
-    std::ofstream(image_, std::ios::binary).close();
-    std::filesystem::resize_file(image_, bytes);
-    // 1 KiB blocks, none kept for root: a block list block for every 256
-    // blocks of a file.
-    mounted_ = succeeds("mkfs.ext2 -q -F -m 0 -b 1024 '" + image_.string() + "'") &&
-               succeeds("mount -o loop '" + image_.string() + "' '" + path_.string() + "'");
+    }
+    std::filesystem::create_directory(mount_point_);
+    {
+        std::FILE* image = std::fopen(backing_.c_str(), "wb");
+        if (image == nullptr) {
+            why_ = "cannot create " + backing_.string();
+            return;
+        }
+        std::fclose(image);
+    }
+    std::filesystem::resize_file(backing_, bytes);
+    std::string device;
+    if (!run("losetup --find --show " + backing_.string(), &device) || device.empty()) {
+        why_ = "no loop device";
+        return;
+    }
+    device_ = device.substr(0, device.find('\n'));
+    // Everything initialised now, so that nothing is written in the
+    // background later but what the test writes.
+    const std::string make = file_system == FileSystem::ext4
+                                 ? "mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "
+                                 : "mkfs.ext2 -q -F -m 0 -b 1024 ";
+    if (!run(make + device_) || mount(device_.c_str(), mount_point_.c_str(), type_, 0, nullptr) != 0) {
+        why_ = std::string("cannot make or mount ") + type_ + " on " + device_;
+        return;
+    }
+    mounted_ = true;
 }
 
 LoopVolume::~LoopVolume()
 {
-    // -d gives the loop device back too.
     if (mounted_)
-        succeeds("umount -d '" + path_.string() + "'");
+        umount2(mount_point_.c_str(), 0);
+    if (!device_.empty())
+        run("losetup --detach " + device_);
+    std::error_code error;
+    std::filesystem::remove(backing_, error);
 }
 
-std::uint64_t available_bytes_at(const std::filesystem::path& path)
+bool LoopVolume::remount()
 {
-    struct statvfs volume;
-    if (statvfs(path.c_str(), &volume) != 0)
+    if (umount2(mount_point_.c_str(), 0) != 0)
+        return false;
+    mounted_ = mount(device_.c_str(), mount_point_.c_str(), type_, 0, nullptr) == 0;
+    return mounted_;
+}
+
+bool LoopVolume::run(const std::string& command, std::string* output)
+{
+    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    std::array<char, 256> chunk;
+    std::size_t count;
+    while ((count = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        if (output != nullptr)
+            output->append(chunk.data(), count);
+    return pclose(pipe) == 0;
+}
+
+std::uint64_t resident_bytes(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return 0;
-    return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    struct stat status;
+    std::uint64_t resident = 0;
+    if (fstat(file, &status) == 0 && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* mapping = mmap(nullptr, size, PROT_READ, MAP_SHARED, file, 0);
+        if (mapping != MAP_FAILED) {
+            const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            std::vector<unsigned char> pages((size + page - 1) / page);
+            if (mincore(mapping, size, pages.data()) == 0)
+                for (unsigned char state : pages)
+                    resident += state & 1u ? page : 0;
+            munmap(mapping, size);
+        }
+    }
+    close(file);
+    return resident;
+}
+
+void drop_cached_pages(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+    close(file);
 }

@@ -18,10 +18,14 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
+std::string thread_file(pid_t pid, pid_t thread, const char* name)
+{
+    return read_file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/" + name);
+}
+
 std::string main_thread_file(pid_t pid, const char* name)
 {
-    const std::string id = std::to_string(pid);
-    return read_file("/proc/" + id + "/task/" + id + "/" + name);
+    return thread_file(pid, pid, name);
 }
 
 // The state letter from the stat line; the name before it is in
@@ -42,9 +46,9 @@ struct SystemCall {
 
 // The syscall file holds the number and six arguments in hex while the
 // thread is inside a system call, "running" or "-1 ..." otherwise.
-std::optional<SystemCall> current_system_call(pid_t pid)
+std::optional<SystemCall> current_system_call(pid_t pid, pid_t thread)
 {
-    std::istringstream fields(main_thread_file(pid, "syscall"));
+    std::istringstream fields(thread_file(pid, thread, "syscall"));
     SystemCall call;
     if (!(fields >> call.number) || call.number < 0)
         return std::nullopt;
@@ -57,6 +61,10 @@ bool waits_without_limit(const SystemCall& call)
 {
     switch (call.number) {
     case SYS_read:
+        return true;
+    // A poll that a stop and continue cut short goes on as this; the program
+    // sleeps in nothing else that restarts so.
+    case SYS_restart_syscall:
         return true;
     case SYS_poll:
         return static_cast<std::int32_t>(call.arguments[2]) < 0;
@@ -76,7 +84,7 @@ bool waits_for_input(pid_t pid)
 {
     if (main_thread_state(pid) != 'S')
         return false;
-    const auto call = current_system_call(pid);
+    const auto call = current_system_call(pid, pid);
     return call && waits_without_limit(*call) && main_thread_state(pid) == 'S';
 }
 
@@ -109,4 +117,17 @@ std::vector<int> descriptors_open_on(pid_t pid, const std::string& path)
     }
     std::sort(descriptors.begin(), descriptors.end());
     return descriptors;
+}
+
+bool is_stopped(pid_t pid)
+{
+    return main_thread_state(pid) == 'T';
+}
+
+std::optional<long> system_call_of(pid_t pid, pid_t thread)
+{
+    const auto call = current_system_call(pid, thread);
+    if (!call)
+        return std::nullopt;
+    return call->number;
 }

@@ -22,3 +22,10 @@ std::string describe_main_thread(pid_t pid);
 
 // The descriptors of `pid` that are open on the file at `path`, in order.
 std::vector<int> descriptors_open_on(pid_t pid, const std::string& path);
+
+// Whether the process is stopped by a signal (state T).
+bool is_stopped(pid_t pid);
+
+// The system call `thread` of `pid` is in; none when it runs in user space
+// or is gone.
+std::optional<long> system_call_of(pid_t pid, pid_t thread);

@@ -30,6 +30,50 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts)
     _exit(127);
 }
 
+// The rest of a shell's work once its job has ended: end the same way.
+[[noreturn]] void end_as(int status)
+{
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        kill(getpid(), WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+// Under job control the child forks the job and waits for it as a shell
+// would; returns in the job. The report pipe first carries the job's process
+// id (or, when the fork fails, a negated errno).
+void run_as_job(const ChildPlan& plan, int report)
+{
+    const pid_t job = fork();
+    if (job == 0) {
+        // A group of its own, made the foreground: as the shell's child does
+        // it, with SIGTTOU held so that asking from the background works.
+        setpgid(0, 0);
+        sigset_t stop_for_output;
+        sigemptyset(&stop_for_output);
+        sigaddset(&stop_for_output, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &stop_for_output, nullptr);
+        if (tcsetpgrp(plan.terminal, getpid()) != 0)
+            fail_in_child(report);
+        sigprocmask(SIG_UNBLOCK, &stop_for_output, nullptr);
+        return;
+    }
+    const int reported = job > 0 ? job : -errno;
+    ssize_t ignored = write(report, &reported, sizeof reported);
+    (void)ignored;
+    close(report);
+    if (job < 0)
+        _exit(127);
+    setpgid(job, job);
+    for (int descriptor = 0; descriptor < 3; ++descriptor)
+        close(descriptor);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    end_as(status);
+}
+
 // Runs in the child between fork and exec, where only async-signal-safe calls
 // are allowed.
 [[noreturn]] void become_program(const ChildPlan& plan, char* const* argv, char* const* envp, int report)
@@ -60,13 +104,18 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts)
     }
     if (!plan.directory.empty() && chdir(plan.directory.c_str()) != 0)
         fail_in_child(report);
+    // No core file for a run a test ends with SIGQUIT.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (plan.job_control)
+        run_as_job(plan, report);
     execve(plan.program.c_str(), argv, envp);
     fail_in_child(report);
 }
 
 } // namespace
 
-pid_t spawn(const ChildPlan& plan)
+pid_t spawn(const ChildPlan& plan, pid_t* program)
 {
     // Everything the child needs is built before the fork: after it, other
     // threads of the test may hold the allocator's lock.
@@ -93,13 +142,25 @@ pid_t spawn(const ChildPlan& plan)
         return -1;
     }
 
-    int error = 0;
+    if (program)
+        *program = pid;
+    int job = 0;
+    if (plan.job_control) {
+        ssize_t count;
+        do
+            count = read(report[0], &job, sizeof job);
+        while (count < 0 && errno == EINTR);
+        if (count == sizeof job && job > 0 && program)
+            *program = job;
+    }
+
+    int error = job < 0 ? -job : 0;
     ssize_t count;
     do
         count = read(report[0], &error, sizeof error);
     while (count < 0 && errno == EINTR);
     close(report[0]);
-    if (count > 0) {
+    if (count > 0 || error != 0) {
         waitpid(pid, nullptr, 0);
         ADD_FAILURE() << "cannot start " << plan.program << ": " << std::strerror(error);
         return -1;

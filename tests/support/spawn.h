@@ -22,8 +22,15 @@ struct ChildPlan {
     // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so that a write beyond it
     // fails instead of killing the child.
     std::optional<std::uint64_t> file_size_limit;
+    // What a shell gives a job: the child stays the session's leader and
+    // runs the program in a process group of its own, made the terminal's
+    // foreground group. That group is not orphaned, so the system lets a
+    // stop signal stop it. The leader leaves the terminal's mode alone and
+    // ends as the program ended (the same exit code, or the same signal).
+    bool job_control = false;
 };
 
 // The child's process id once it runs the program; -1 (with a test failure
-// recorded) when it could not be started.
-pid_t spawn(const ChildPlan& plan);
+// recorded) when it could not be started. `program`, when given, receives the
+// program's own process id: the child's, or the job's under job control.
+pid_t spawn(const ChildPlan& plan, pid_t* program = nullptr);

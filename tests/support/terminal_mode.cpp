@@ -17,6 +17,19 @@ std::optional<TerminalMode> read_terminal_mode(int descriptor)
     return mode;
 }
 
+bool write_terminal_mode(int descriptor, const TerminalMode& mode)
+{
+    termios attributes{};
+    if (tcgetattr(descriptor, &attributes) != 0)
+        return false;
+    attributes.c_iflag = mode.input;
+    attributes.c_oflag = mode.output;
+    attributes.c_cflag = mode.control;
+    attributes.c_lflag = mode.local;
+    std::copy(mode.characters.begin(), mode.characters.end(), std::begin(attributes.c_cc));
+    return tcsetattr(descriptor, TCSANOW, &attributes) == 0;
+}
+
 std::ostream& operator<<(std::ostream& stream, const TerminalMode& mode)
 {
     const auto flags = stream.flags();

@@ -20,5 +20,7 @@ struct TerminalMode {
 // The mode of the terminal open on `descriptor`; none when it cannot be
 // read (a terminal that was hung up, say).
 std::optional<TerminalMode> read_terminal_mode(int descriptor);
+// Sets that mode, as a shell does when a job stops; false when it cannot.
+bool write_terminal_mode(int descriptor, const TerminalMode& mode);
 
 std::ostream& operator<<(std::ostream& stream, const TerminalMode& mode);

@@ -81,6 +81,7 @@ TerminalSession::TerminalSession(const Launch& launch)
     plan.environment = environment_entries(environment);
     plan.directory = launch.directory;
     plan.file_size_limit = launch.file_size_limit;
+    plan.job_control = launch.job_control;
 
     if (launch.console == Console::terminal) {
         if (!open_terminal(master_, slave_)) {
@@ -115,7 +116,9 @@ TerminalSession::TerminalSession(const Launch& launch)
     for (int descriptor : launch.closed_descriptors)
         plan.standard.at(static_cast<std::size_t>(descriptor)) = -1;
 
-    pid_ = spawn(plan);
+    child_ = spawn(plan, &pid_);
+    if (child_ < 0)
+        pid_ = -1;
 
     close_if_open(input.read);
     close_if_open(output.write);
@@ -126,9 +129,10 @@ TerminalSession::TerminalSession(const Launch& launch)
 
 TerminalSession::~TerminalSession()
 {
-    if (pid_ > 0 && !exit_status_) {
+    if (child_ > 0 && !exit_status_) {
         kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
     }
     pump_.reset();
     close_if_open(slave_);
@@ -154,7 +158,7 @@ void TerminalSession::report_sanitizer_findings()
 bool TerminalSession::has_ended() const
 {
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    return waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
 // Typed bytes the terminal holds that the program has not read yet.
@@ -264,13 +268,13 @@ ExitStatus TerminalSession::wait_for_exit(Duration limit)
     const auto deadline = Clock::now() + limit;
     int status = 0;
     pid_t reaped;
-    while ((reaped = waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+    while ((reaped = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(CHECK_INTERVAL);
     if (reaped == 0) {
         ADD_FAILURE() << "filegen did not end within " << limit.count() << " ms; main thread: "
                       << describe_main_thread(pid_) << "\nstderr so far:\n" << error_output();
         kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        waitpid(child_, &status, 0);
     }
     exit_status_ = ExitStatus::from_wait_status(status);
     if (master_ >= 0)

@@ -78,6 +78,10 @@ struct Launch {
     // write to it fails (EPIPE, or SIGPIPE for a program that does not ignore
     // it).
     bool output_reader_gone = false;
+    // The program runs as a shell's foreground job (see ChildPlan): needed
+    // where a stop signal must stop it. pid() is then the program's, not
+    // that of the leader between.
+    bool job_control = false;
 };
 
 class TerminalSession {
@@ -125,6 +129,9 @@ public:
     // there is no terminal, or it was hung up).
     const std::optional<TerminalMode>& mode_before() const { return mode_before_; }
     const std::optional<TerminalMode>& mode_after() const { return mode_after_; }
+    // The terminal's mode now, and setting it from outside the program.
+    std::optional<TerminalMode> mode_now() const { return read_terminal_mode(slave_); }
+    bool set_mode(const TerminalMode& mode) { return write_terminal_mode(slave_, mode); }
 
 private:
     bool has_ended() const;
@@ -132,6 +139,8 @@ private:
     void report_sanitizer_findings();
 
     pid_t pid_ = -1;
+    // The process to wait for: the program, or the leader of its job.
+    pid_t child_ = -1;
     int master_ = -1;
     // Kept open here to read the terminal's mode, and so that the terminal
     // outlives the program.

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Writing to and checking on a real disk: filegen against dd and the
+write-behind floor, filegen-check against cat and dd reading past the cache.
+
+Needs root (it drops the page cache before every run) and a directory on the
+disk to measure. Builds Release binaries, then writes files of about 8 GB in
+rounds of rotating order: filegen with the zero fill and with the alphabet
+(driven through a pseudo-terminal, timed from the confirming key), `dd
+if=/dev/zero bs=1000000`, `dd bs=1048576 oflag=direct` and the write-behind
+floor (bench/write_behind_floor.cpp: 1,000,000-byte writes with filegen's own
+write-behind and a final fdatasync). Every run is timed until its data is on
+the disk (its exit, then `sync`), and the growth of the page cache (Cached in
+/proc/meminfo) is taken at its exit. Then the checker reads the alphabet file
+from a cold cache against `cat FILE >/dev/null` and `dd iflag=direct bs=4M`.
+Prints medians, the ratios against the targets and one summary line.
+
+    sudo python3 bench/disk_bench.py /var/tmp
+    sudo python3 bench/disk_bench.py /var/tmp --size 20000000000 --rounds 3
+"""
+
+import argparse
+import collections
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from pty_runs import run_session
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MIB = 1 << 20
+CACHE_GROWTH_LIMIT = 256 * MIB
+FLOOR_TARGET = 0.9
+CHECK_TARGET = 0.9
+
+Run = collections.namedtuple("Run", "seconds cache_growth")
+
+ZERO = "filegen, zero fill"
+ALPHABET = "filegen, alphabet"
+DD = "dd bs=1000000"
+DD_DIRECT = "dd bs=1048576 oflag=direct"
+FLOOR = "write-behind floor"
+CHECK = "filegen-check"
+CAT = "cat"
+DD_READ = "dd iflag=direct bs=4M"
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("directory", help="a directory on the disk to measure")
+    parser.add_argument("--size", type=int, default=8000000000, help="bytes per file (default 8 GB)")
+    parser.add_argument("--rounds", type=int, default=3, help="rounds in rotating order (default 3)")
+    parser.add_argument("--build-dir", default=os.path.join(REPO, "build-bench"))
+    return parser.parse_args()
+
+
+def build(build_dir):
+    subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DFILEGEN_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "filegen", "filegen-check", "write_behind_floor",
+                    "resource_probe"], check=True, stdout=subprocess.DEVNULL)
+
+
+def cached_bytes():
+    with open("/proc/meminfo") as meminfo:
+        for line in meminfo:
+            if line.startswith("Cached:"):
+                return int(line.split()[1]) * 1024
+    raise RuntimeError("no Cached in /proc/meminfo")
+
+
+def cold_cache():
+    subprocess.run(["sync"], check=True)
+    with open("/proc/sys/vm/drop_caches", "w") as drop:
+        drop.write("3\n")
+
+
+def timed_command(argv, stdout=subprocess.DEVNULL):
+    """Seconds from start to exit, and the cache's growth by the exit."""
+    before = cached_bytes()
+    start = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=stdout, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start, cached_bytes() - before
+
+
+def to_disk(measure):
+    """A writer's run timed until its data is on the disk."""
+    seconds, growth = measure()
+    start = time.perf_counter()
+    subprocess.run(["sync"], check=True)
+    return Run(seconds + time.perf_counter() - start, growth)
+
+
+def writers(build_dir, probe, size):
+    filegen = os.path.join(build_dir, "filegen")
+    floor = os.path.join(build_dir, "bench", "write_behind_floor")
+
+    def session(answers):
+        def measure(path):
+            before = cached_bytes()
+            usage = run_session(probe, filegen, path, size, answers, stdout_to_terminal=False)
+            if usage.status != 0:
+                raise RuntimeError(f"filegen ended with status {usage.status}")
+            return usage.seconds, cached_bytes() - before
+        return measure
+
+    return {
+        ZERO: session([b"1", b"N"]),
+        ALPHABET: session([b"2", b"N"]),
+        DD: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1000000",
+                                        f"count={size // 1000000}"]),
+        DD_DIRECT: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1048576",
+                                               f"count={size // MIB}", "oflag=direct"]),
+        FLOOR: lambda path: timed_command([floor, path, str(size)]),
+    }
+
+
+def readers(build_dir):
+    check = os.path.join(build_dir, "filegen-check")
+    return {
+        CHECK: lambda path: timed_command([check, path]),
+        CAT: lambda path: timed_command(["cat", path]),
+        DD_READ: lambda path: timed_command(["dd", f"if={path}", "iflag=direct", "bs=4M", "of=/dev/null"]),
+    }
+
+
+def rotate(names, round_index):
+    shift = round_index % len(names)
+    return names[shift:] + names[:shift]
+
+
+def median_speed(runs, size):
+    return size / statistics.median(run.seconds for run in runs) / 1e9
+
+
+def median_growth(runs):
+    """Cached counts the whole machine's files: the median leaves out what
+    another program on it happened to read or write during one run."""
+    return statistics.median(run.cache_growth for run in runs) / MIB
+
+
+def main():
+    args = parse_arguments()
+    if os.geteuid() != 0:
+        sys.exit("disk_bench.py needs root: it drops the page cache before every run")
+    build(args.build_dir)
+    probe = os.path.join(args.build_dir, "bench", "resource_probe")
+    workdir = tempfile.mkdtemp(prefix="filegen-disk-bench-", dir=args.directory)
+    size = args.size
+    write_runs = collections.defaultdict(list)
+    read_runs = collections.defaultdict(list)
+    try:
+        write = writers(args.build_dir, probe, size)
+        checked = os.path.join(workdir, "checked.dat")
+        for round_index in range(args.rounds):
+            for name in rotate(list(write), round_index):
+                path = os.path.join(workdir, "written.dat")
+                cold_cache()
+                write_runs[name].append(to_disk(lambda: write[name](path)))
+                # The alphabet file stays for the reading rounds.
+                if name == ALPHABET:
+                    os.replace(path, checked)
+                else:
+                    os.remove(path)
+        read = readers(args.build_dir)
+        for round_index in range(args.rounds):
+            for name in rotate(list(read), round_index):
+                cold_cache()
+                read_runs[name].append(Run(*read[name](checked)))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+    print(f"\n{size:,}-byte files in {args.directory}, medians of {args.rounds} rounds, cold cache before each run; "
+          f"load average {os.getloadavg()[0]:.2f} at the end")
+    for title, table in (("writer (until on the disk)", write_runs), ("reader", read_runs)):
+        print(f"{title:34} {'GB/s':>6} {'cache growth MiB':>17} {'largest':>8}")
+        for name, runs in table.items():
+            print(f"{name:34} {median_speed(runs, size):6.2f} {median_growth(runs):17.0f} "
+                  f"{max(run.cache_growth for run in runs) / MIB:8.0f}")
+
+    missed = []
+
+    def target(label, value, least=None, most=None):
+        met = (least is None or value >= least) and (most is None or value <= most)
+        bound = f">= {least}" if least is not None else f"<= {most}"
+        print(f"{label:52} {value:8.2f}   target {bound:<8} {'PASS' if met else 'FAIL'}")
+        if not met:
+            missed.append(label)
+
+    print()
+    floor = median_speed(write_runs[FLOOR], size)
+    for name in (ZERO, ALPHABET):
+        target(f"{name} / floor", median_speed(write_runs[name], size) / floor, least=FLOOR_TARGET)
+        target(f"{name}, cache growth MiB", median_growth(write_runs[name]), most=CACHE_GROWTH_LIMIT / MIB)
+    target("filegen-check / dd iflag=direct",
+           median_speed(read_runs[CHECK], size) / median_speed(read_runs[DD_READ], size), least=CHECK_TARGET)
+    target("filegen-check, cache growth MiB", median_growth(read_runs[CHECK]), most=CACHE_GROWTH_LIMIT / MIB)
+    print()
+    print("SUMMARY: " + ("all disk targets met" if not missed else "missed: " + "; ".join(missed)))
+    return 0 if not missed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,43 @@
+#include "check/damage.h"
+
+#include <cstring>
+
+void Damage::note_first(const Difference& difference)
+{
+    if (has_difference)
+        return;
+    has_difference = true;
+    first = difference;
+}
+
+void Damage::note_misplaced(const MisplacedSection& section)
+{
+    if (misplaced.size() < LISTED)
+        misplaced.push_back(section);
+    ++misplaced_count;
+}
+
+std::uint64_t note_differences(Damage& damage, std::uint64_t offset, const char* expected,
+                               const unsigned char* found, std::size_t count)
+{
+    // Equal stretches are passed over a block at a time: damage is
+    // usually far rarer than intact bytes.
+    constexpr std::size_t BLOCK = 64;
+    std::uint64_t differing = 0;
+    std::size_t i = 0;
+    while (i < count) {
+        while (i + BLOCK <= count && std::memcmp(expected + i, found + i, BLOCK) == 0)
+            i += BLOCK;
+        while (i < count && static_cast<unsigned char>(expected[i]) == found[i])
+            ++i;
+        const std::size_t start = i;
+        while (i < count && static_cast<unsigned char>(expected[i]) != found[i])
+            ++i;
+        if (i > start) {
+            damage.ranges.add(offset + start, i - start);
+            differing += i - start;
+        }
+    }
+    damage.damaged_bytes += differing;
+    return differing;
+}

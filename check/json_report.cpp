@@ -1,0 +1,161 @@
+#include "check/json_report.h"
+
+#include "check/json_writer.h"
+
+namespace {
+
+const char* fill_name(std::int32_t mode)
+{
+    switch (mode) {
+    case FILL_ALPHABET:
+        return "alphabet";
+    case FILL_CHAR:
+        return "char";
+    default:
+        return "zero";
+    }
+}
+
+const char* source(bool stated)
+{
+    return stated ? "stated" : "inferred";
+}
+
+void write_settings(JsonWriter& json, const Inference& inference, const StatedSettings& stated,
+                    const CheckedSubject& subject)
+{
+    const FileLayout& layout = inference.expected.layout;
+    json.begin_object("settings");
+    json.begin_object("fill");
+    json.string("value", fill_name(layout.fill_mode));
+    json.string("source", source(stated.has_fill_mode));
+    json.end_object();
+    json.begin_object("letter_period");
+    if (layout.fill_mode != FILL_ALPHABET || layout.letter_period == LONGER_THAN_ANY_SECTION)
+        json.null("value");
+    else
+        json.number("value", layout.letter_period);
+    json.boolean("longer_than_a_section",
+                 layout.fill_mode == FILL_ALPHABET && layout.letter_period == LONGER_THAN_ANY_SECTION);
+    json.string("source", source(stated.has_letter_period));
+    json.end_object();
+    json.begin_object("fill_byte");
+    if (layout.fill_mode == FILL_CHAR)
+        json.number("value", layout.fill_byte);
+    else
+        json.null("value");
+    json.string("source", source(stated.has_fill_byte));
+    json.end_object();
+    json.begin_object("checkpoints");
+    json.boolean("value", layout.checkpoints);
+    json.string("source", source(stated.has_checkpoints));
+    json.end_object();
+    json.begin_object("section_size");
+    json.number("value", layout.section_size);
+    json.string("source", "inferred");
+    json.end_object();
+    json.begin_object("expected_size");
+    json.boolean("at_least", inference.expected.size_is_lower_bound);
+    json.string("source", stated.has_size ? "stated" : "inferred");
+    json.end_object();
+    json.string("inferred_from", subject.stream ? "stream_head" : "sampled_sections");
+    if (inference.has_alternative) {
+        json.begin_object("same_bytes_as");
+        json.string("fill", fill_name(inference.alternative.fill_mode));
+        if (inference.alternative.fill_mode == FILL_CHAR)
+            json.number("fill_byte", inference.alternative.fill_byte);
+        json.boolean("checkpoints", inference.alternative.checkpoints);
+        json.end_object();
+    }
+    json.end_object();
+}
+
+void write_ranges(JsonWriter& json, const char* key, const RangeList& ranges)
+{
+    json.begin_array(key);
+    for (const ByteRange& range : ranges.first()) {
+        json.begin_object();
+        json.number("offset", range.offset);
+        json.number("length", range.length);
+        json.end_object();
+    }
+    json.end_array();
+}
+
+void write_byte(JsonWriter& json, const char* key, int byte)
+{
+    if (byte == END_OF_FILE)
+        json.null(key);
+    else
+        json.number(key, static_cast<std::uint64_t>(byte));
+}
+
+} // namespace
+
+std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
+                        const VerifyResult& result)
+{
+    const Damage& damage = result.damage;
+    JsonWriter json;
+    json.begin_object();
+    json.string("program", "filegen-check");
+    json.string("version", FILEGEN_VERSION);
+    const std::string_view path = subject.stream ? std::string_view{} : std::string_view{subject.path};
+    if (subject.stream)
+        json.null("file");
+    else if (is_valid_utf8(path))
+        json.string("file", path);
+    else
+        json.string("file_hex", hex_bytes(path));
+    json.boolean("stream", subject.stream);
+    if (subject.stream)
+        json.null("size_when_opened");
+    else
+        json.number("size_when_opened", subject.size);
+    write_settings(json, inference, stated, subject);
+
+    const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
+    json.string("verdict", intact ? "intact" : "damaged");
+    json.number("expected_size", result.expected_size);
+    json.number("read_end", result.read_end);
+    json.boolean("truncated", result.read_end < result.expected_size && !result.stream_failed);
+    json.boolean("size_changed", result.size_changed);
+    json.boolean("stream_failed", result.stream_failed);
+    json.number("extra_bytes", result.extra_bytes);
+    json.number("sections", result.sections);
+    if (damage.has_difference) {
+        json.begin_object("first_difference");
+        json.number("offset", damage.first.offset);
+        json.number("section", damage.first.section);
+        write_byte(json, "expected", damage.first.expected);
+        write_byte(json, "found", damage.first.found);
+        json.end_object();
+    } else {
+        json.null("first_difference");
+    }
+    json.number("damaged_bytes", damage.damaged_bytes);
+    json.number("damaged_sections", damage.damaged_sections);
+    write_ranges(json, "damaged_ranges", damage.ranges);
+    json.number("damaged_ranges_total", damage.ranges.count());
+    json.begin_array("misplaced_sections");
+    for (const MisplacedSection& section : damage.misplaced) {
+        json.begin_object();
+        json.number("section", section.section);
+        json.number("offset", section.offset);
+        json.number("holds", static_cast<std::uint64_t>(section.holds));
+        json.end_object();
+    }
+    json.end_array();
+    json.number("misplaced_sections_total", damage.misplaced_count);
+    write_ranges(json, "unreadable_ranges", damage.unreadable);
+    json.number("unreadable_ranges_total", damage.unreadable.count());
+    json.number("unreadable_bytes", damage.unreadable.bytes());
+    json.begin_object("cache");
+    json.boolean("cached", subject.cached);
+    json.number("undroppable_bytes", subject.undroppable_bytes);
+    json.end_object();
+    json.number("bytes_read", result.bytes_read);
+    json.real("seconds", result.seconds);
+    json.end_object();
+    return json.text() + "\n";
+}

@@ -1,0 +1,25 @@
+// The report as one JSON object, for scripts: the same findings as the
+// text report, every number whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "check/check_settings.h"
+#include "check/inference.h"
+#include "check/verify.h"
+
+// What was checked and how it was read.
+struct CheckedSubject {
+    const char* path = nullptr;
+    bool stream = false;
+    // The size when opened; UNKNOWN_SIZE for a stream.
+    std::uint64_t size = 0;
+    // Read through the page cache (--cached), and the bytes whose pages
+    // could not be dropped from it.
+    bool cached = false;
+    std::uint64_t undroppable_bytes = 0;
+};
+
+std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
+                        const VerifyResult& result);

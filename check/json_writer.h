@@ -1,0 +1,40 @@
+// A JSON object written as text, member by member, for the report that
+// scripts read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Whether `text` is valid UTF-8 (no overlong forms, no surrogates).
+bool is_valid_utf8(std::string_view text);
+
+// `text`'s bytes as lower-case hex digits, two a byte.
+std::string hex_bytes(std::string_view text);
+
+class JsonWriter {
+public:
+    // Members of the object (or of the nested object) being written.
+    void string(std::string_view key, std::string_view value);
+    void number(std::string_view key, std::uint64_t value);
+    void real(std::string_view key, double value);
+    void boolean(std::string_view key, bool value);
+    void null(std::string_view key);
+
+    // A member holding an object or an array; end_object and end_array
+    // close them. An empty key opens an element of an array.
+    void begin_object(std::string_view key = {});
+    void end_object();
+    void begin_array(std::string_view key);
+    void end_array();
+
+    // The text, once every object and array is closed.
+    const std::string& text() const { return text_; }
+
+private:
+    void key(std::string_view key);
+    void quoted(std::string_view text);
+
+    std::string text_;
+    bool first_ = true;
+};
