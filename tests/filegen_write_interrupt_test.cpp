@@ -1,7 +1,8 @@
 // filegen-write ended by Ctrl+C, a termination request or a closed terminal
 // at moments drawn from a seeded table: it dies by the same signal, so that
 // a calling script stops too, leaves whole sections (or no file when none
-// was written) and the terminal as it found it.
+// was written) and the terminal as it found it. A quit keeps its default
+// end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +100,20 @@ TEST(FilegenWriteInterrupt, LeavesWholeSectionsAndEndsByTheSameSignal)
         const ProgramOutcome checked = run_checker({"--fill", "zero", "--checkpoints", "on", path});
         EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.output << checked.error;
     }
+}
+
+TEST(FilegenWriteInterrupt, AQuitKeepsItsDefaultEnd)
+{
+    TemporaryDirectory parent;
+    ScratchVolume volume(parent.path(), FILE_BYTES + 64 * SECTION_BYTES);
+    if (!volume.mounted())
+        GTEST_SKIP() << "mounting a volume of the test's own needs root";
+    TerminalSession session(
+        writer_launch({"--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
+
+    session.send_signal(SIGQUIT);
+
+    EXPECT_EQ(session.wait_for_exit(std::chrono::seconds(60)), ExitStatus::killed_by(SIGQUIT));
 }
 
 } // namespace
