@@ -54,13 +54,18 @@ def _read_syscalls(pid):
     raise SessionError("no syscr in /proc/PID/io")
 
 
+# x86-64 numbers of read(2) and of the waits a key read sits in before it
+# reads: poll, select, pselect6, ppoll.
+WAITS_FOR_INPUT = {"0", "7", "23", "270", "271"}
+
+
 def _blocked_reading(pid):
-    """True while the main thread sleeps inside read(2)."""
+    """True while the main thread sleeps in read(2) or waits to read."""
     with open(f"/proc/{pid}/task/{pid}/syscall") as syscall:
         number = syscall.read().split(" ", 1)[0]
     with open(f"/proc/{pid}/task/{pid}/stat") as stat:
         state = stat.read().rsplit(")", 1)[1].split()[0]
-    return number == "0" and state == "S"
+    return number in WAITS_FOR_INPUT and state == "S"
 
 
 class _Drain(threading.Thread):
