@@ -99,8 +99,9 @@ expect_check "a damaged file" 1 '^damaged:   first difference at offset 50 in se
 declare -A headings=(
     [filegen]='NAME|SYNOPSIS|DESCRIPTION|FILE FORMAT|EXIT STATUS|ENVIRONMENT|EXAMPLES'
     [filegen-check]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|EXIT STATUS|EXAMPLES'
+    [filegen-write]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|DIFFERENCES FROM FILEGEN|EXIT STATUS|EXAMPLES'
 )
-for name in filegen filegen-check; do
+for name in filegen filegen-check filegen-write; do
     page=/usr/share/man/man1/$name.1.gz
     if [[ $(man -w "$name" 2>&1) == "$page" ]]; then
         pass "man finds the page by name: $page"

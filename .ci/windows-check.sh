@@ -75,7 +75,7 @@ if cpack --config "$source_root/build-win32/CPackConfig.cmake" -B "$package_dir"
     for text in "$unpacked/$top/README.txt" "$unpacked/$top/LICENSE.txt"; do
         [[ -f $text && $(grep -c $'\r$' "$text") == $(wc -l <"$text") ]] || crlf_texts=false
     done
-    if [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/filegen-check.exe ./$top/filegen.exe " ]] &&
+    if [[ $listing == "./$top/LICENSE.txt ./$top/README.txt ./$top/filegen-check.exe ./$top/filegen-write.exe ./$top/filegen.exe " ]] &&
         file -b "$unpacked/$top/filegen.exe" | grep -q '^PE32 executable (console) Intel 80386' && $crlf_texts; then
         pass "zip holds the 32-bit console executables, README.txt and LICENSE.txt with CRLF line ends"
     else
@@ -252,6 +252,34 @@ if ((status == 2)) && grep -q '^filegen-check: cannot open no-such-file.dat: ' m
 else
     fail "checker: a missing file, status 2 (status $status)"
     show missing.err
+fi
+
+# --- The unattended writer, its file checked by the checker ---------------
+
+writer64=$source_root/build-win64/filegen-write.exe
+timeout 60 "$wine" "$writer64" --size 2500000 --fill alphabet --period 7 written.dat </dev/null >writer.out 2>writer.err
+status=$?
+if ((status == 0)) && grep -q '^wrote 2,500,000 bytes to written.dat in ' writer.out; then
+    pass "writer: 2,500,000 bytes written, summary on stdout, status 0"
+else
+    fail "writer: 2,500,000 bytes written, summary on stdout, status 0 (status $status)"
+    show writer.err
+fi
+check_run written --size 2500000 --fill alphabet --period 7 written.dat
+if ((status == 0)) && grep -q $'^intact:    2,500,000 bytes in 3 sections\r$' written.out; then
+    pass "checker: the writer's file is intact, status 0"
+else
+    fail "checker: the writer's file is intact (status $status)"
+    show written.out
+fi
+
+timeout 60 "$wine" "$writer64" --size 1000 written.dat </dev/null >writer.out 2>writer.err
+status=$?
+if ((status == 2)) && grep -q '^filegen-write: written.dat exists; --force replaces it' writer.err; then
+    pass "writer: an existing file refused without --force, status 2"
+else
+    fail "writer: an existing file refused without --force, status 2 (status $status)"
+    show writer.err
 fi
 
 finish "Windows check"

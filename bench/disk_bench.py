@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writing to and checking on a real disk: filegen against dd and the
-write-behind floor, filegen-check against cat and dd reading past the cache.
+"""Writing to and checking on a real disk: filegen and filegen-write against
+dd and the write-behind floor, filegen-check against cat and dd reading past
+the cache.
 
 Needs root (it drops the page cache before every run) and a directory on the
 disk to measure. Builds Release binaries, then writes files of about 8 GB in
 rounds of rotating order: filegen with the zero fill and with the alphabet
-(driven through a pseudo-terminal, timed from the confirming key), `dd
+(driven through a pseudo-terminal, timed from the confirming key), the same
+two files from filegen-write (timed from its start), `dd
 if=/dev/zero bs=1000000`, `dd bs=1048576 oflag=direct` and the write-behind
 floor (bench/write_behind_floor.cpp: 1,000,000-byte writes with filegen's own
 write-behind and a final fdatasync). Every run is timed until its data is on
@@ -35,11 +37,14 @@ MIB = 1 << 20
 CACHE_GROWTH_LIMIT = 256 * MIB
 FLOOR_TARGET = 0.9
 CHECK_TARGET = 0.9
+WRITER_TARGET = 0.97
 
 Run = collections.namedtuple("Run", "seconds cache_growth")
 
 ZERO = "filegen, zero fill"
 ALPHABET = "filegen, alphabet"
+WRITER_ZERO = "filegen-write, zero fill"
+WRITER_ALPHABET = "filegen-write, alphabet"
 DD = "dd bs=1000000"
 DD_DIRECT = "dd bs=1048576 oflag=direct"
 FLOOR = "write-behind floor"
@@ -60,7 +65,8 @@ def parse_arguments():
 def build(build_dir):
     subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DFILEGEN_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "--target", "filegen", "filegen-check", "write_behind_floor",
+    subprocess.run(["cmake", "--build", build_dir, "--target", "filegen", "filegen-check", "filegen-write",
+                    "write_behind_floor",
                     "resource_probe"], check=True, stdout=subprocess.DEVNULL)
 
 
@@ -96,6 +102,7 @@ def to_disk(measure):
 
 def writers(build_dir, probe, size):
     filegen = os.path.join(build_dir, "filegen")
+    writer = os.path.join(build_dir, "filegen-write")
     floor = os.path.join(build_dir, "bench", "write_behind_floor")
 
     def session(answers):
@@ -110,6 +117,8 @@ def writers(build_dir, probe, size):
     return {
         ZERO: session([b"1", b"N"]),
         ALPHABET: session([b"2", b"N"]),
+        WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), path]),
+        WRITER_ALPHABET: lambda path: timed_command([writer, "--size", str(size), "--fill", "alphabet", path]),
         DD: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1000000",
                                         f"count={size // 1000000}"]),
         DD_DIRECT: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1048576",
@@ -195,6 +204,9 @@ def main():
     for name in (ZERO, ALPHABET):
         target(f"{name} / floor", median_speed(write_runs[name], size) / floor, least=FLOOR_TARGET)
         target(f"{name}, cache growth MiB", median_growth(write_runs[name]), most=CACHE_GROWTH_LIMIT / MIB)
+    for name, beside in ((WRITER_ZERO, ZERO), (WRITER_ALPHABET, ALPHABET)):
+        target(f"{name} / {beside}", median_speed(write_runs[name], size) / median_speed(write_runs[beside], size),
+               least=WRITER_TARGET)
     target("filegen-check / dd iflag=direct",
            median_speed(read_runs[CHECK], size) / median_speed(read_runs[DD_READ], size), least=CHECK_TARGET)
     target("filegen-check, cache growth MiB", median_growth(read_runs[CHECK]), most=CACHE_GROWTH_LIMIT / MIB)

@@ -40,18 +40,22 @@ RSS_GROWTH_LIMIT_KIB = 64
 # on /dev/null: no more apart than the noise of the medians.
 PROGRESS_TARGET = 0.97
 
-Tools = collections.namedtuple("Tools", "program floor probe")
+Tools = collections.namedtuple("Tools", "program floor probe writer")
 # answers: the keys after the size line (and the alignment offer), up to the
-# summary; targets: least throughput as a share of dd's and of the floor's.
-Mode = collections.namedtuple("Mode", "name answers dd_target floor_target")
+# summary; targets: least throughput as a share of dd's and of the floor's;
+# options: the same file from filegen-write.
+Mode = collections.namedtuple("Mode", "name answers dd_target floor_target options")
 
 MODES = [
-    Mode("zero, checkpoints", [b"1", b"N"], 1.05, 0.95),
-    Mode("zero, no checkpoints", [b"1", b"Y"], 1.05, 0.95),
-    Mode("alphabet, period 10000", [b"2", b"N"], 1.0, 0.85),
-    Mode("alphabet, period 1", [b"2", b"Y", b"1\n"], 1.0, 0.85),
-    Mode("character 42", [b"3", b"42\n", b"Y", b"N"], 1.0, 0.85),
+    Mode("zero, checkpoints", [b"1", b"N"], 1.05, 0.95, []),
+    Mode("zero, no checkpoints", [b"1", b"Y"], 1.05, 0.95, ["--checkpoints", "off"]),
+    Mode("alphabet, period 10000", [b"2", b"N"], 1.0, 0.85, ["--fill", "alphabet"]),
+    Mode("alphabet, period 1", [b"2", b"Y", b"1\n"], 1.0, 0.85, ["--fill", "alphabet", "--period", "1"]),
+    Mode("character 42", [b"3", b"42\n", b"Y", b"N"], 1.0, 0.85, ["--fill", "char", "--char", "42"]),
 ]
+# filegen-write against filegen with stdout on /dev/null, the same file.
+WRITER = "filegen-write: "
+WRITER_TARGET = 0.97
 NULL = ", stdout null"
 DD = "dd"
 FLOOR = "write floor"
@@ -88,10 +92,10 @@ def build_release(build_dir, targets):
 
 
 def build(build_dir):
-    build_release(build_dir, ["filegen", "write_floor", "resource_probe"])
+    build_release(build_dir, ["filegen", "filegen-write", "write_floor", "resource_probe"])
     tools = os.path.join(build_dir, "bench")
     return Tools(os.path.join(build_dir, "filegen"), os.path.join(tools, "write_floor"),
-                 os.path.join(tools, "resource_probe"))
+                 os.path.join(tools, "resource_probe"), os.path.join(build_dir, "filegen-write"))
 
 
 def mount_tmpfs(directory, size, extra_options):
@@ -125,10 +129,12 @@ def filesystem_of(directory):
 
 
 def run_command(probe, argv, path):
-    """Runs `argv` under the resource probe, timed from start to exit."""
+    """Runs `argv` under the resource probe, timed from start to exit, its
+    standard output on /dev/null."""
     probe_file = path + ".usage"
     start = time.perf_counter()
-    pid = os.posix_spawn(probe, [probe, probe_file] + argv, os.environ)
+    pid = os.posix_spawn(probe, [probe, probe_file] + argv, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status = os.waitpid(pid, 0)
     seconds = time.perf_counter() - start
     return Usage(seconds, os.waitstatus_to_exitcode(status), *read_probe(probe_file))
@@ -170,6 +176,8 @@ def make_entries(tools, size, other_program):
         for suffix, on_terminal in (("", True), (NULL, False)):
             entries.append(Entry(mode.name + suffix, lambda path, a=mode.answers, t=on_terminal:
                                  run_session(tools.probe, tools.program, path, size, a, t)))
+        entries.append(Entry(WRITER + mode.name, lambda path, o=mode.options: run_command(
+            tools.probe, [tools.writer, "--size", str(size), *o, path], path)))
         if other_program:
             entries.append(Entry(mode.name + NULL + OTHER, lambda path, a=mode.answers:
                                  run_session(tools.probe, other_program, path, size, a, False)))
@@ -264,6 +272,10 @@ def report(entries, size, big_peak):
             this, other = mode.name + NULL, mode.name + NULL + OTHER
             print(f"{mode.name:42} {ratio(this, DD):6.3f} {ratio(other, DD):6.3f} "
                   f"{ratio(this, FLOOR):8.3f} {ratio(other, FLOOR):6.3f}")
+    print()
+    for mode in MODES:
+        checks.at_least(f"{WRITER}{mode.name} / filegen{NULL}", ratio(WRITER + mode.name, mode.name + NULL),
+                        WRITER_TARGET)
     print()
     program_peak = max(by_name[name].peak() for mode in MODES for name in (mode.name, mode.name + NULL))
     checks.at_most("peak resident KiB, any mode", program_peak, RSS_LIMIT_KIB)

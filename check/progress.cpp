@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "util/format_rate.h"
 #include "util/format_thousands.h"
 
 namespace {
@@ -13,22 +14,7 @@ constexpr double SECONDS_BETWEEN_LINES = 0.25;
 // Wide enough to cover the longest line drawn.
 constexpr int LINE_WIDTH = 79;
 
-void format_duration(char* text, std::size_t size, double seconds)
-{
-    const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
-    std::snprintf(text, size, "%llu:%02u:%02u", static_cast<unsigned long long>(whole / 3600),
-                  static_cast<unsigned>(whole / 60 % 60), static_cast<unsigned>(whole % 60));
-}
-
 } // namespace
-
-void format_speed(char* text, std::size_t size, double bytes_per_second)
-{
-    const double megabytes = bytes_per_second / 1e6;
-    const auto tenths = static_cast<std::uint64_t>(megabytes * 10 + 0.5);
-    std::snprintf(text, size, "%s.%u MB/s", format_thousands(tenths / 10, platform::end_orderly),
-                  static_cast<unsigned>(tenths % 10));
-}
 
 Progress begin_progress(std::uint64_t total)
 {
@@ -53,7 +39,7 @@ void show_progress(Progress& progress, std::uint64_t done)
     const double speed = static_cast<double>(done - progress.drawn_bytes) / interval;
     const double average = static_cast<double>(done) / (now - progress.started);
     char speed_text[48];
-    format_speed(speed_text, sizeof speed_text, speed);
+    format_speed(speed_text, sizeof speed_text, speed, platform::end_orderly);
     char left_text[32];
     format_duration(left_text, sizeof left_text,
                     average > 0 ? static_cast<double>(progress.total - done) / average : 0);

@@ -25,6 +25,3 @@ void show_progress(Progress& progress, std::uint64_t done);
 
 // Wipes the line; returns the seconds since begin_progress.
 double end_progress(Progress& progress);
-
-// Writes a rate of bytes a second as megabytes a second, one decimal.
-void format_speed(char* text, std::size_t size, double bytes_per_second);

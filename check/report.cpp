@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/progress.h"
+#include "util/format_rate.h"
 #include "platform/platform.h"
 #include "util/format_thousands.h"
 
@@ -217,7 +218,9 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected_fil
                         thousands(expected).c_str());
     }
     char speed[64];
-    format_speed(speed, sizeof speed, result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0);
+    format_speed(speed, sizeof speed,
+                 result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0,
+                 platform::end_orderly);
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
                 speed);
 }

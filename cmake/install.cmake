@@ -10,7 +10,7 @@ else()
     set(filegen_program_dir ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(TARGETS filegen filegen-check RUNTIME DESTINATION ${filegen_program_dir})
+install(TARGETS filegen filegen-check filegen-write RUNTIME DESTINATION ${filegen_program_dir})
 
 if(WIN32)
     # Kept with plain line ends in the repository; Notepad of old wants CRLF.
@@ -32,7 +32,7 @@ else()
 
     # Installed compressed, as Debian's policy wants; -n keeps the name and
     # the time out of the archive, so every build gives the same bytes.
-    set(filegen_manual_pages filegen.1 filegen-check.1)
+    set(filegen_manual_pages filegen.1 filegen-check.1 filegen-write.1)
     foreach(page IN LISTS filegen_manual_pages)
         # The version in the footer comes from the project's one version.
         configure_file(man/${page} man/${page} @ONLY)

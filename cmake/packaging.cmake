@@ -13,7 +13,8 @@ size, so whoever looks inside the file later knows the offset. The rest is
 zero bytes, letters that advance every so many bytes, or one chosen byte.
 The questions are asked on full console pages.
 filegen-check tells whether such a file is intact, after a copy across
-disks or networks, and where the first damage is.")
+disks or networks, and where the first damage is. filegen-write writes the
+same files from options, without asking, for scripts and test rigs.")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

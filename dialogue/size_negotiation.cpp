@@ -79,21 +79,6 @@ void clamp_to_free_space()
 
 } // namespace
 
-std::uint32_t letter_period_for_section(std::uint32_t section_size, std::uint32_t period)
-{
-    if (section_size >= DEFAULT_SECTION_SIZE)
-        return period;
-    if (section_size < 10000)
-        period = 10;
-    if (section_size > 10000)
-        period = 100;
-    if (section_size > 100000)
-        period = 1000;
-    if (section_size > 500000)
-        period = 5000;
-    return period;
-}
-
 void allocate_section_buffer(std::uint32_t length)
 {
     // Sized for the period in force: the user may still choose another, and

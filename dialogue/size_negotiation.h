@@ -11,10 +11,6 @@ inline constexpr std::uint64_t SMALL_FILE_SAFE_SIZE = 4294901760;
 // allocates the section buffer.
 void negotiate_size();
 
-// The letter period for a section shorter than the standard one; `period`
-// where no rung of the ladder applies.
-std::uint32_t letter_period_for_section(std::uint32_t section_size, std::uint32_t period);
-
 // Allocates the zeroed section buffer for sections of `length` bytes; ends
 // the process with status 1 when that fails.
 void allocate_section_buffer(std::uint32_t length);

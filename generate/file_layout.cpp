@@ -27,6 +27,21 @@ std::uint32_t section_length(const FileLayout& layout, std::uint64_t k)
     return 0;
 }
 
+std::uint32_t letter_period_for_section(std::uint32_t section_size, std::uint32_t period)
+{
+    if (section_size >= DEFAULT_SECTION_SIZE)
+        return period;
+    if (section_size < 10000)
+        period = 10;
+    if (section_size > 10000)
+        period = 100;
+    if (section_size > 100000)
+        period = 1000;
+    if (section_size > 500000)
+        period = 5000;
+    return period;
+}
+
 std::uint64_t letter_number(char letter)
 {
     return static_cast<std::uint64_t>(letter >= 'a' ? letter - 'a' + 26 : letter - 'A');

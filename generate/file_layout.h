@@ -37,6 +37,10 @@ std::uint64_t section_count(const FileLayout& layout);
 // past the end of the file.
 std::uint32_t section_length(const FileLayout& layout, std::uint64_t k);
 
+// The letter period for a section shorter than the standard one; `period`
+// where no rung of the ladder applies.
+std::uint32_t letter_period_for_section(std::uint32_t section_size, std::uint32_t period);
+
 // A letter's place in the cycle A..Z, a..z ('A' is 0, 'z' 51), and the
 // letter at a place, counted on around the cycle.
 std::uint64_t letter_number(char letter);

@@ -150,4 +150,44 @@ bool large_files_without_os();
 void* allocate_pages(std::size_t length);
 void release_pages(void* pages, std::size_t length);
 
+// Creates `path` as a new, empty file for exclusive use by this run, as
+// create_file does, but never opens one that exists. On failure
+// INVALID_HANDLE_VALUE, and creation_failure() says why.
+FileHandle create_new_file(const char* path);
+// Whether the last create_new_file failed because the file exists, and why
+// it failed, in a few words.
+bool creation_failed_as_existing();
+const char* creation_failure();
+
+// Why the last write_file failed.
+enum class WriteFailure { volume_full, file_too_large, other };
+WriteFailure write_failure_kind();
+// The same in a few words.
+const char* write_failure();
+
+// The bytes of the volume holding `path` that this user may still write
+// (less than the free space where some is kept for the administrator);
+// false on failure.
+bool volume_available_space(const char* path, std::uint64_t& available_bytes);
+// Whether the volume holding `path` is a FAT volume, whose files end below
+// 4 GiB.
+bool volume_is_fat(const char* path);
+
+// The columns of the console standard error shows on; 0 when unknown.
+int error_stream_width();
+
+// For a program that runs unattended, instead of hook_interrupt: the
+// signals that ask the process to end (Ctrl+C, a termination request, a
+// closed terminal) are only noted from here on, for the program to end in
+// its own time, and a write in progress is never cut short by them; a
+// second one ends the process at once. Every other signal (a quit, a stop)
+// keeps its default action. A file that grows past a limit fails its write
+// instead of ending the process.
+void note_ending_signals();
+// The signal noted, or 0.
+int ending_signal();
+// Ends the process by the signal noted, as if it had never been caught, so
+// that the caller sees the same end.
+[[noreturn]] void end_by_signal(int signal_number);
+
 } // namespace platform

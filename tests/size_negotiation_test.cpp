@@ -1,4 +1,4 @@
-#include "dialogue/size_negotiation.h"
+#include "generate/file_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -189,6 +190,14 @@ double monotonic_seconds()
 bool error_stream_is_console()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int error_stream_width()
+{
+    struct winsize size;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 } // namespace platform

@@ -1,12 +1,16 @@
 // The signals that reach the program, turned into work on a thread of its
 // own: a handler only notes the signal in a pipe, and the watching thread
 // does the rest (the interrupt's abort, giving the terminal back before a
-// stop or a default end, taking it raw again after a stop), where locks and
-// the terminal may be used.
+// stop or a default end, taking it raw again after a stop, noting a request
+// to end for a program that ends in its own time), where locks and the
+// terminal may be used. Which signals are watched, and how each is
+// answered, is one table per kind of program.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -21,6 +25,8 @@ enum class Response {
     end,         // the default end, with the terminal's mode put back first
     stop,        // the default stop, with the terminal given back meanwhile
     resume,      // after a stop: a key read takes raw mode again
+    note_end,    // noted for the program to end by it in its own time; a
+                 // second one of them ends the process by default
 };
 
 struct WatchedSignal {
@@ -28,11 +34,30 @@ struct WatchedSignal {
     Response response;
 };
 
-constexpr WatchedSignal WATCHED[] = {
+struct WatchedSignals {
+    const WatchedSignal* begin;
+    const WatchedSignal* end;
+};
+
+// A program at the console: the interrupt is its own abort; the terminal is
+// looked after around every other end and stop.
+constexpr WatchedSignal AT_THE_CONSOLE[] = {
     {SIGINT, Response::interrupt}, {SIGTERM, Response::end},  {SIGHUP, Response::end},
     {SIGQUIT, Response::end},      {SIGTSTP, Response::stop}, {SIGTTIN, Response::stop},
     {SIGTTOU, Response::stop},     {SIGCONT, Response::resume},
 };
+
+// A program that runs unattended and never touches the terminal: it ends
+// by the requests to end once its write in progress is done; everything
+// else (SIGQUIT, the stops) keeps its default action.
+constexpr WatchedSignal UNATTENDED[] = {
+    {SIGINT, Response::note_end},
+    {SIGTERM, Response::note_end},
+    {SIGHUP, Response::note_end},
+};
+
+WatchedSignals watched_signals{nullptr, nullptr};
+std::atomic<int> noted_end{0};
 
 void (*interrupt_handler)(int) = nullptr;
 int signal_pipe[2] = {-1, -1};
@@ -50,6 +75,16 @@ std::atomic<unsigned> continues{0};
 // counted when it came. One note per signal at most, so the pipe never fills.
 std::atomic<unsigned> noted[NSIG];
 
+// Safe in a signal handler: the table is constant once watched.
+bool ends_by_default(int signal_number)
+{
+    for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched) {
+        if (watched->number == signal_number)
+            return watched->response == Response::end;
+    }
+    return false;
+}
+
 unsigned continue_tag()
 {
     return (continues.load() & 0x7fffffffU) + 1;
@@ -60,7 +95,7 @@ extern "C" void note_signal(int signal_number)
     const int saved_errno = errno;
     if (signal_number == SIGCONT)
         continues.fetch_add(1);
-    if (signal_number == SIGTERM || signal_number == SIGHUP || signal_number == SIGQUIT)
+    if (ends_by_default(signal_number))
         ending_signal_taken.store(true);
     if (noted[signal_number].exchange(continue_tag()) == 0) {
         const auto byte = static_cast<unsigned char>(signal_number);
@@ -123,6 +158,18 @@ void respond(const WatchedSignal& watched, unsigned tag)
     case Response::resume:
         platform::posix::take_terminal_again();
         break;
+    case Response::note_end: {
+        int none = 0;
+        if (!noted_end.compare_exchange_strong(none, watched.number)) {
+            raise_by_default(watched.number);
+            break;
+        }
+        // From now on the next one ends the process before it is noted: a
+        // user who asks twice does not wait for the clean-up.
+        for (const WatchedSignal* other = watched_signals.begin; other != watched_signals.end; ++other)
+            set_default(other->number);
+        break;
+    }
     }
 }
 
@@ -130,8 +177,8 @@ sigset_t watched_set()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const WatchedSignal& watched : WATCHED)
-        sigaddset(&set, watched.number);
+    for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched)
+        sigaddset(&set, watched->number);
     return set;
 }
 
@@ -154,20 +201,16 @@ void* watch_signals(void*)
         if (count != 1)
             return nullptr;
         const unsigned tag = noted[byte].exchange(0);
-        for (const WatchedSignal& watched : WATCHED) {
-            if (watched.number == byte)
-                respond(watched, tag);
+        for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched) {
+            if (watched->number == byte)
+                respond(*watched, tag);
         }
     }
 }
 
-} // namespace
-
-namespace platform {
-
-void hook_interrupt(void (*handler)(int))
+void start_watch(WatchedSignals signals)
 {
-    interrupt_handler = handler;
+    watched_signals = signals;
     if (pipe2(signal_pipe, O_CLOEXEC) != 0)
         return;
     fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
@@ -187,8 +230,44 @@ void hook_interrupt(void (*handler)(int))
     }
     pthread_detach(watcher);
     watching.store(true);
-    for (const WatchedSignal& watched : WATCHED)
-        install(watched);
+    for (const WatchedSignal* watched = signals.begin; watched != signals.end; ++watched)
+        install(*watched);
+}
+
+} // namespace
+
+namespace platform {
+
+void hook_interrupt(void (*handler)(int))
+{
+    interrupt_handler = handler;
+    start_watch({std::begin(AT_THE_CONSOLE), std::end(AT_THE_CONSOLE)});
+}
+
+void note_ending_signals()
+{
+    // A file that outgrows a limit fails its write: the writer says so.
+    std::signal(SIGXFSZ, SIG_IGN);
+    start_watch({std::begin(UNATTENDED), std::end(UNATTENDED)});
+}
+
+int ending_signal()
+{
+    return noted_end.load();
+}
+
+void end_by_signal(int signal_number)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    set_default(signal_number);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    pthread_kill(pthread_self(), signal_number);
+    // Not reached: the default action of each of them ends the process.
+    _exit(128 + signal_number);
 }
 
 } // namespace platform
@@ -203,9 +282,13 @@ bool ending_signal_on_its_way()
         return true;
     // Sent, but not yet taken by the watching thread.
     sigset_t pending;
-    return sigpending(&pending) == 0 &&
-           (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1 ||
-            sigismember(&pending, SIGQUIT) == 1);
+    if (sigpending(&pending) != 0)
+        return false;
+    for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched) {
+        if (watched->response == Response::end && sigismember(&pending, watched->number) == 1)
+            return true;
+    }
+    return false;
 }
 
 void await_hang_up_signal()
@@ -228,9 +311,9 @@ void await_hang_up_signal()
 
 void stop_watching_signals()
 {
-    for (const WatchedSignal& watched : WATCHED) {
-        if (watched.response != Response::interrupt)
-            set_default(watched.number);
+    for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched) {
+        if (watched->response != Response::interrupt)
+            set_default(watched->number);
     }
 }
 

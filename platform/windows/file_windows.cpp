@@ -12,6 +12,22 @@ HANDLE handle_of(FileHandle file)
     return reinterpret_cast<HANDLE>(file);
 }
 
+DWORD last_creation_error = 0;
+DWORD last_write_error = 0;
+
+// The system's words for `error`, without the line end it adds.
+const char* error_text(DWORD error)
+{
+    static char text[256];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    DWORD end = length;
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.'))
+        --end;
+    text[end] = '\0';
+    return text;
+}
+
 } // namespace
 
 namespace platform {
@@ -21,7 +37,25 @@ FileHandle create_file(const char* path)
     // No sharing: no other opener while the run lasts. A failure gives the
     // API's INVALID_HANDLE_VALUE, all bits set, which is the program's too.
     HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     return reinterpret_cast<FileHandle>(file);
+}
+
+FileHandle create_new_file(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    return reinterpret_cast<FileHandle>(file);
+}
+
+bool creation_failed_as_existing()
+{
+    return last_creation_error == ERROR_FILE_EXISTS || last_creation_error == ERROR_ALREADY_EXISTS;
+}
+
+const char* creation_failure()
+{
+    return error_text(last_creation_error);
 }
 
 bool file_size(const char* path, std::uint64_t& size)
@@ -45,11 +79,26 @@ bool write_file(FileHandle file, const void* data, std::uint32_t length, std::ui
 {
     DWORD count = 0;
     if (!WriteFile(handle_of(file), data, length, &count, nullptr)) {
+        last_write_error = GetLastError();
         windows::wait_if_ending_elsewhere();
         return false;
     }
     written = count;
     return true;
+}
+
+WriteFailure write_failure_kind()
+{
+    if (last_write_error == ERROR_DISK_FULL || last_write_error == ERROR_HANDLE_DISK_FULL)
+        return WriteFailure::volume_full;
+    if (last_write_error == ERROR_FILE_TOO_LARGE)
+        return WriteFailure::file_too_large;
+    return WriteFailure::other;
+}
+
+const char* write_failure()
+{
+    return error_text(last_write_error);
 }
 
 bool close_file(FileHandle file)

@@ -171,4 +171,12 @@ bool error_stream_is_console()
     return _isatty(_fileno(stderr)) != 0;
 }
 
+int error_stream_width()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &screen))
+        return 0;
+    return screen.srWindow.Right - screen.srWindow.Left + 1;
+}
+
 } // namespace platform

@@ -9,8 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes)
-    : backing_(parent / "ext4.img"), mount_point_(parent / "ext4")
+LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes, FileSystem file_system)
+    : type_(file_system == FileSystem::ext4 ? "ext4" : "ext2"),
+      backing_(parent / (std::string(type_) + ".img")),
+      mount_point_(parent / type_)
 {
     if (geteuid() != 0) {
         why_ = "a loop device needs root";
@@ -34,9 +36,11 @@ LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes)
     device_ = device.substr(0, device.find('\n'));
     // Everything initialised now, so that nothing is written in the
     // background later but what the test writes.
-    if (!run("mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 " + device_) ||
-        mount(device_.c_str(), mount_point_.c_str(), "ext4", 0, nullptr) != 0) {
-        why_ = "cannot make or mount ext4 on " + device_;
+    const std::string make = file_system == FileSystem::ext4
+                                 ? "mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "
+                                 : "mkfs.ext2 -q -F -m 0 -b 1024 ";
+    if (!run(make + device_) || mount(device_.c_str(), mount_point_.c_str(), type_, 0, nullptr) != 0) {
+        why_ = std::string("cannot make or mount ") + type_ + " on " + device_;
         return;
     }
     mounted_ = true;
@@ -56,7 +60,7 @@ bool LoopVolume::remount()
 {
     if (umount2(mount_point_.c_str(), 0) != 0)
         return false;
-    mounted_ = mount(device_.c_str(), mount_point_.c_str(), "ext4", 0, nullptr) == 0;
+    mounted_ = mount(device_.c_str(), mount_point_.c_str(), type_, 0, nullptr) == 0;
     return mounted_;
 }
 

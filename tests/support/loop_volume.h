@@ -1,18 +1,27 @@
-// An ext4 volume of a test's own on a loop device, for what only a real
-// block device shows: writeback, the page cache, data read back from the
-// medium. Its backing file lies in a directory the test chooses (a small
-// tmpfs makes a device whose writes fail once the tmpfs is full).
+// A volume of a test's own on a loop device, for what only a real block
+// device shows: writeback, the page cache, data read back from the medium.
+// Its backing file lies in a directory the test chooses (a small tmpfs makes
+// a device whose writes fail once the tmpfs is full).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+enum class FileSystem {
+    ext4,
+    // 1 KiB blocks, none kept for root. Unlike a tmpfs, whose every free
+    // byte can hold data, it takes blocks of its own for the block lists of
+    // a growing file: a file as large as the free space runs into a full
+    // volume before its end, always at the same place.
+    ext2,
+};
+
 class LoopVolume {
 public:
-    // Needs root, losetup and mkfs.ext4; when any is missing, or a step
+    // Needs root, losetup and mkfs of the file system; when any is missing, or a step
     // fails, ready() is false and why() says what went wrong.
-    LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes);
+    LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes, FileSystem file_system = FileSystem::ext4);
     ~LoopVolume();
     LoopVolume(const LoopVolume&) = delete;
     LoopVolume& operator=(const LoopVolume&) = delete;
@@ -29,6 +38,7 @@ public:
 private:
     bool run(const std::string& command, std::string* output = nullptr);
 
+    const char* type_;
     std::filesystem::path backing_;
     std::filesystem::path mount_point_;
     std::string device_;

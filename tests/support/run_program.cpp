@@ -49,6 +49,8 @@ ProgramOutcome run_program(const ProgramRun& run, std::chrono::milliseconds limi
     plan.arguments = run.arguments;
     plan.environment = environment_entries(test_environment());
     plan.standard = {null_device, output.write, error.write};
+    plan.directory = run.directory;
+    plan.file_size_limit = run.file_size_limit;
     const pid_t pid = spawn(plan);
     close_if_open(null_device);
     close_if_open(output.write);

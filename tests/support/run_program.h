@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ struct ProgramRun {
     // that the program takes it for a console and its bytes arrive as
     // written.
     bool error_on_terminal = false;
+    // The working directory; empty for the test's own.
+    std::string directory;
+    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored.
+    std::optional<std::uint64_t> file_size_limit;
 };
 
 struct ProgramOutcome {

@@ -28,3 +28,11 @@ std::uint64_t free_bytes_at(const std::filesystem::path& path)
         return 0;
     return static_cast<std::uint64_t>(volume.f_bfree) * volume.f_frsize;
 }
+
+std::uint64_t available_bytes_at(const std::filesystem::path& path)
+{
+    struct statvfs volume;
+    if (statvfs(path.c_str(), &volume) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+}

@@ -27,3 +27,7 @@ private:
 // The free bytes of the volume holding `path`, counted as the program counts
 // them (blocks free to root); 0 when they cannot be told.
 std::uint64_t free_bytes_at(const std::filesystem::path& path);
+
+// The bytes of the volume holding `path` that a user without privileges may
+// write; 0 when they cannot be told.
+std::uint64_t available_bytes_at(const std::filesystem::path& path);

@@ -71,7 +71,7 @@ TerminalSession::TerminalSession(const Launch& launch)
     std::signal(SIGPIPE, SIG_IGN);
 
     ChildPlan plan;
-    plan.program = FILEGEN_BINARY;
+    plan.program = launch.program.empty() ? FILEGEN_BINARY : launch.program;
     plan.arguments = launch.arguments;
     std::map<std::string, std::string> environment = launch.environment;
     if (const std::string reports = new_report_directory(); !reports.empty()) {

@@ -58,6 +58,8 @@ enum class Console {
 std::map<std::string, std::string> test_environment();
 
 struct Launch {
+    // The program to run; empty for filegen.
+    std::string program;
     std::vector<std::string> arguments;
     // The working directory; empty for the test's own.
     std::string directory;

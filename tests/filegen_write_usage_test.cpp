@@ -1,0 +1,132 @@
+// filegen-write's refusals: a mistake on the command line, a file that
+// exists, a size the volume cannot hold. Each ends with status 2 before
+// anything is written, with a message that names the option or the reason,
+// and leaves the disk as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/expected_file.h"
+#include "tests/support/run_helpers.h"
+#include "tests/support/scratch_volume.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/writer_run.h"
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message; // after "filegen-write: "
+    friend void PrintTo(const RefusalCase& c, std::ostream* stream) { *stream << c.name; }
+};
+
+class RefusedOptions : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedOptions, EndWithStatus2NamingTheOptionAndCreateNothing)
+{
+    const RefusalCase& c = GetParam();
+    TemporaryDirectory directory;
+
+    const ProgramOutcome outcome = run_program(writer_run(c.arguments, directory.path().string()));
+
+    EXPECT_EQ(outcome.status, ExitStatus::exited(2));
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.error, std::string("filegen-write: ") + c.message + "\nTry 'filegen-write --help'.\n");
+    EXPECT_EQ(entries_of(directory.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilegenWrite, RefusedOptions,
+    testing::Values(
+        RefusalCase{"NoFile", {"--size", "1"}, "no file named"},
+        RefusalCase{"TwoFiles", {"--size", "1", "a", "b"}, "one file at a time: 'a' and 'b'"},
+        RefusalCase{"NoSize", {"out.dat"}, "--size is needed: a number of bytes, or free"},
+        RefusalCase{"SizeWithoutValue", {"out.dat", "--size"}, "--size needs a value"},
+        RefusalCase{"SizeNotANumber",
+                    {"--size", "lots", "out.dat"},
+                    "--size takes a number of bytes, with a unit if wished, or free, not 'lots'"},
+        RefusalCase{"SizePast64Bits",
+                    {"--size", "18446744073709551616", "out.dat"},
+                    "--size takes a number of bytes, with a unit if wished, or free, not '18446744073709551616'"},
+        RefusalCase{"UnknownOption", {"--size", "1", "--colour", "out.dat"}, "unknown option '--colour'"},
+        RefusalCase{"UnknownFill", {"--size", "1", "--fill", "ones", "out.dat"},
+                    "--fill takes zero, alphabet or char, not 'ones'"},
+        RefusalCase{"PeriodZero", {"--size", "1", "--fill", "alphabet", "--period", "0", "out.dat"},
+                    "--period takes a whole number from 1 to 4294967295, not '0'"},
+        RefusalCase{"PeriodPast32Bits", {"--size", "1", "--fill", "alphabet", "--period", "4294967296", "out.dat"},
+                    "--period takes a whole number from 1 to 4294967295, not '4294967296'"},
+        RefusalCase{"CharPast255", {"--size", "1", "--fill", "char", "--char", "256", "out.dat"},
+                    "--char takes a whole number from 0 to 255, not '256'"},
+        RefusalCase{"CheckpointsMaybe", {"--size", "1", "--checkpoints", "maybe", "out.dat"},
+                    "--checkpoints takes on or off, not 'maybe'"},
+        RefusalCase{"PeriodWithoutAlphabet", {"--size", "1", "--period", "7", "out.dat"},
+                    "--period goes with --fill alphabet only"},
+        RefusalCase{"CharWithoutCharFill", {"--size", "1", "--fill", "zero", "--char", "7", "out.dat"},
+                    "--char goes with --fill char only"},
+        RefusalCase{"CharFillWithoutChar", {"--size", "1", "--fill", "char", "out.dat"},
+                    "--fill char needs --char N, the fill byte"},
+        RefusalCase{"AlphabetWithoutCheckpoints", {"--size", "1", "--fill", "alphabet", "--checkpoints", "off", "out.dat"},
+                    "--checkpoints off does not go with --fill alphabet: its sections always start with one"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(FilegenWrite, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramOutcome help = run_program(writer_run({"--help"}));
+    EXPECT_EQ(help.status, ExitStatus::exited(0));
+    EXPECT_EQ(help.output.rfind("Usage: filegen-write --size N|free [OPTION]... FILE\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.error, "");
+
+    const ProgramOutcome version = run_program(writer_run({"--version"}));
+    EXPECT_EQ(version.status, ExitStatus::exited(0));
+    EXPECT_EQ(version.output, "filegen-write 1.1.0\n");
+}
+
+TEST(FilegenWrite, LeavesAnExistingFileAloneUnlessForced)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("out.dat");
+    std::ofstream(path) << "precious";
+
+    const ProgramOutcome refused = run_program(writer_run({"--size", "1000", "out.dat"}, directory.path().string()));
+    EXPECT_EQ(refused.status, ExitStatus::exited(2));
+    EXPECT_EQ(refused.error, "filegen-write: out.dat exists; --force replaces it\n");
+    EXPECT_EQ(contents_of(path), "precious");
+
+    const ProgramOutcome forced =
+        run_program(writer_run({"--force", "--size", "1000", "out.dat"}, directory.path().string()));
+    EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.error;
+    EXPECT_TRUE(same_bytes(contents_of(path), expected_file(1000, {FillKind::zero, 0, 0, true})));
+}
+
+TEST(FilegenWrite, RefusesAPlaceItCannotCreateTheFileIn)
+{
+    TemporaryDirectory directory;
+    const ProgramOutcome outcome =
+        run_program(writer_run({"--size", "1000", "missing/out.dat"}, directory.path().string()));
+    EXPECT_EQ(outcome.status, ExitStatus::exited(2));
+    EXPECT_EQ(outcome.error, "filegen-write: cannot create missing/out.dat: No such file or directory\n");
+}
+
+TEST(FilegenWrite, RefusesASizeAboveTheFreeSpaceBeforeWriting)
+{
+    TemporaryDirectory parent;
+    ScratchVolume volume(parent.path(), 4 * 1024 * 1024);
+    if (!volume.mounted())
+        GTEST_SKIP() << "mounting a volume of the test's own needs root";
+    const std::uint64_t free_bytes = free_bytes_at(volume.path());
+    const std::string size = std::to_string(free_bytes + 1);
+
+    const ProgramOutcome outcome = run_program(writer_run({"--size", size, "out.dat"}, volume.path().string()));
+
+    EXPECT_EQ(outcome.status, ExitStatus::exited(2));
+    EXPECT_NE(outcome.error.find("filegen-write: --size "), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find(" bytes free for this user on the volume holding out.dat\n"), std::string::npos)
+        << outcome.error;
+    EXPECT_EQ(entries_of(volume.path()), std::vector<std::string>{});
+}
+
+} // namespace

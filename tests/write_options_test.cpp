@@ -1,0 +1,113 @@
+// filegen-write's reading of its command line, its layout for each request
+// and its progress line cut to the console's width.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "write/progress_line.h"
+#include "write/write_options.h"
+#include "write/write_run.h"
+
+namespace {
+
+bool parse(std::vector<std::string> words, WriteRequest& request, std::string& error)
+{
+    words.insert(words.begin(), "filegen-write");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const char* message = "";
+    const bool parsed = parse_write_options(static_cast<int>(words.size()), argv.data(), request, message);
+    error = parsed ? "" : message;
+    return parsed;
+}
+
+TEST(WriteOptions, TakeEachSettingInAnyOrder)
+{
+    WriteRequest request;
+    std::string error;
+    ASSERT_TRUE(parse({"out.dat", "--checkpoints=off", "--char", "0", "--fill", "char", "--size", "4KiB", "--force"},
+                      request, error))
+        << error;
+    EXPECT_STREQ(request.path, "out.dat");
+    EXPECT_EQ(request.size, 4096u);
+    EXPECT_FALSE(request.size_free);
+    EXPECT_EQ(request.fill_mode, FILL_CHAR);
+    EXPECT_EQ(request.fill_byte, 0);
+    EXPECT_FALSE(request.checkpoints);
+    EXPECT_TRUE(request.force);
+}
+
+TEST(WriteOptions, DefaultToZeroFillWithCheckpointsAndFilegensPeriod)
+{
+    WriteRequest request;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", "free", "--", "-odd name"}, request, error)) << error;
+    EXPECT_STREQ(request.path, "-odd name");
+    EXPECT_TRUE(request.size_free);
+    EXPECT_EQ(request.fill_mode, FILL_ZERO);
+    EXPECT_TRUE(request.checkpoints);
+    EXPECT_EQ(request.letter_period, 0u);
+    EXPECT_FALSE(request.force);
+}
+
+TEST(WriteOptions, ParseAfreshOnEveryCall)
+{
+    // getopt keeps its place in a static: a second reading must not start
+    // where the first one stopped.
+    for (int round = 0; round < 2; ++round) {
+        WriteRequest request;
+        std::string error;
+        EXPECT_FALSE(parse({"--size", "1", "--bogus", "out.dat"}, request, error));
+        EXPECT_EQ(error, "unknown option '--bogus'");
+    }
+}
+
+struct LayoutCase {
+    std::uint64_t size;
+    std::uint32_t stated_period;
+    std::uint32_t section_size;
+    std::uint32_t period;
+};
+
+TEST(WriteLayout, FollowsFilegensSectionRuleAndLadder)
+{
+    const LayoutCase cases[] = {
+        {0, 0, 0, 10},          {1, 0, 1, 10},           {9999, 0, 9999, 10},      {10000, 0, 10000, 10000},
+        {10001, 0, 10001, 100}, {100000, 0, 100000, 100}, {100001, 0, 100001, 1000}, {500000, 0, 500000, 1000},
+        {500001, 0, 500001, 5000}, {999999, 0, 999999, 5000}, {1000000, 0, 1000000, 10000},
+        {2500000, 0, 1000000, 10000}, {65536, 7, 65536, 7},  {2500000, 1, 1000000, 1},
+    };
+    for (const LayoutCase& c : cases) {
+        WriteRequest request;
+        request.fill_mode = FILL_ALPHABET;
+        request.letter_period = c.stated_period;
+        const FileLayout layout = layout_for(request, c.size);
+        EXPECT_EQ(layout.file_size, c.size);
+        EXPECT_EQ(layout.section_size, c.section_size) << c.size;
+        EXPECT_EQ(layout.letter_period, c.period) << c.size << " bytes, period stated " << c.stated_period;
+    }
+}
+
+TEST(WriteProgressText, DropsItsLastPartsToFitTheConsole)
+{
+    const std::string full = "wrote 500,000,000 bytes   50%  250.0 MB/s  0:00:02 left";
+    struct {
+        int width;
+        std::string text;
+    } cases[] = {
+        {0, full},
+        {200, full},
+        {static_cast<int>(full.size()) + 1, full},
+        {static_cast<int>(full.size()), "wrote 500,000,000 bytes   50%  250.0 MB/s"},
+        {40, "wrote 500,000,000 bytes   50%"},
+        {25, "wrote 500,000,000 bytes"},
+        {10, "wrote 500"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(progress_text(500000000, 1000000000, 2.0, c.width), c.text) << "width " << c.width;
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "write/section_writing.h"
+
+#include "generate/write_behind.h"
+
+namespace {
+
+// A write takes as much as the volume will: what is left of a section after
+// a short one is written next, so the file never holds a section's start
+// without its rest unless the volume is full.
+bool write_whole(FileHandle file, const char* data, std::uint32_t length, WritingResult& result)
+{
+    while (length > 0) {
+        std::uint32_t accepted = 0;
+        if (!platform::write_file(file, data, length, accepted)) {
+            result.failure = platform::write_failure_kind();
+            result.reason = platform::write_failure();
+            return false;
+        }
+        // A write that takes nothing would repeat without end.
+        if (accepted == 0) {
+            result.reason = "the volume took no more bytes";
+            return false;
+        }
+        result.written += accepted;
+        data += accepted;
+        length -= accepted;
+    }
+    return true;
+}
+
+void note_writeback_failure(WritingResult& result)
+{
+    result.end = WritingEnd::failed;
+    result.failure = platform::WriteFailure::other;
+    result.reason = "the data did not reach the disk";
+}
+
+} // namespace
+
+WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress)
+{
+    WritingResult result;
+    WriteBehind behind = begin_write_behind(file);
+    const std::uint64_t sections = section_count(builder.layout);
+
+    for (std::uint64_t k = 0; k < sections && result.end == WritingEnd::complete; ++k) {
+        if ((result.signal_number = platform::ending_signal()) != 0) {
+            result.end = WritingEnd::interrupted;
+            break;
+        }
+        const char* section = build_section(builder, k);
+        if (!write_whole(file, section, section_length(builder.layout, k), result))
+            result.end = result.failure == platform::WriteFailure::volume_full ? WritingEnd::volume_full
+                                                                                : WritingEnd::failed;
+        else if (!note_written(behind, result.written))
+            note_writeback_failure(result);
+        update_progress_line(progress, result.written);
+    }
+    if (result.end == WritingEnd::complete && (result.signal_number = platform::ending_signal()) != 0)
+        result.end = WritingEnd::interrupted;
+
+    const bool settled = result.end == WritingEnd::complete || result.end == WritingEnd::volume_full;
+    if (settled && !finish_write_behind(behind, result.written))
+        note_writeback_failure(result);
+    result.kept = bytes_kept(behind, result.written);
+    return result;
+}

@@ -1,0 +1,30 @@
+// Writes a file's sections one after the other, each whole, keeping them on
+// their way to the disk, and stops at the first failure or at a signal that
+// asks the process to end: the file then holds whole sections.
+#pragma once
+
+#include <cstdint>
+
+#include "generate/section_builder.h"
+#include "platform/platform.h"
+#include "write/progress_line.h"
+
+enum class WritingEnd { complete, volume_full, failed, interrupted };
+
+struct WritingResult {
+    WritingEnd end = WritingEnd::complete;
+    // The bytes the writes took, and of them those known to be on the disk
+    // (all of them unless writeback failed).
+    std::uint64_t written = 0;
+    std::uint64_t kept = 0;
+    // A failure: what kind, and in a few words.
+    platform::WriteFailure failure = platform::WriteFailure::other;
+    const char* reason = "";
+    // An interruption: the signal that asked for it.
+    int signal_number = 0;
+};
+
+// Writes the sections `builder` makes to `file`, from the start. The data
+// is on the disk when the result is complete or the volume full; an
+// interruption does not wait for it.
+WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress);

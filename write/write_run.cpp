@@ -1,0 +1,184 @@
+#include "write/write_run.h"
+
+#include <cstdio>
+
+#include "generate/section_builder.h"
+#include "platform/platform.h"
+#include "util/format_rate.h"
+#include "util/format_thousands.h"
+#include "write/progress_line.h"
+#include "write/section_writing.h"
+
+namespace {
+
+constexpr int STATUS_WRITTEN = 0;
+constexpr int STATUS_WRITE_ERROR = 1;
+constexpr int STATUS_REFUSED = 2;
+
+constexpr std::uint64_t FAT_FILE_LIMIT = 4294967295;
+
+const char* grouped(std::uint64_t value)
+{
+    return format_thousands(value, platform::end_orderly);
+}
+
+// The file is created here, empty: refused, it is taken away again.
+int refuse_and_remove(const char* path, FileHandle file)
+{
+    platform::close_file(file);
+    platform::remove_file(path);
+    return STATUS_REFUSED;
+}
+
+FileHandle create_output(const WriteRequest& request)
+{
+    const FileHandle file = request.force ? platform::create_file(request.path)
+                                          : platform::create_new_file(request.path);
+    if (file != INVALID_HANDLE_VALUE)
+        return file;
+    if (platform::creation_failed_as_existing())
+        std::fprintf(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
+    else
+        std::fprintf(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
+    return INVALID_HANDLE_VALUE;
+}
+
+// The size to write, measured once the file is there and empty; false
+// after saying why there is none.
+bool settle_size(const WriteRequest& request, std::uint64_t& size)
+{
+    std::uint64_t available = 0;
+    if (!platform::volume_available_space(request.path, available)) {
+        std::fprintf(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
+        return false;
+    }
+    if (request.size_free) {
+        size = available;
+        return true;
+    }
+    if (request.size > available) {
+        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size));
+        std::fprintf(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available),
+                     request.path);
+        return false;
+    }
+    size = request.size;
+    return true;
+}
+
+void report_write_error(const WriteRequest& request, const WritingResult& result)
+{
+    std::fprintf(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept), request.path,
+                 result.reason);
+    if (result.failure == platform::WriteFailure::file_too_large) {
+        if (platform::volume_is_fat(request.path))
+            std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
+                         grouped(FAT_FILE_LIMIT));
+        else
+            std::fprintf(stderr, " (larger than the volume or a limit of this process allows)");
+    }
+    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept));
+}
+
+[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const WritingResult& result)
+{
+    platform::close_file(file);
+    if (result.written == 0) {
+        platform::remove_file(request.path);
+        std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
+    } else {
+        std::fprintf(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
+                     request.path, grouped(result.written));
+    }
+    platform::end_by_signal(result.signal_number);
+}
+
+void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
+{
+    char speed[48];
+    format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
+                 platform::end_orderly);
+    std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
+}
+
+int write_output(const WriteRequest& request, FileHandle file, std::uint64_t size)
+{
+    const FileLayout layout = layout_for(request, size);
+    const std::size_t buffer_length = section_buffer_bytes(layout);
+    void* buffer = platform::allocate_pages(buffer_length);
+    if (buffer == nullptr) {
+        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size));
+        refuse_and_remove(request.path, file);
+        return STATUS_WRITE_ERROR;
+    }
+    SectionBuilder builder = make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
+    ProgressLine progress = begin_progress_line(size);
+    const WritingResult result = write_sections(file, builder, progress);
+    const double seconds = end_progress_line(progress, result.written);
+    platform::release_pages(buffer, buffer_length);
+
+    if (result.end == WritingEnd::interrupted)
+        end_interrupted(request, file, result);
+    const bool closed = platform::close_file(file);
+    // A full volume is where --size free was to end: metadata took its
+    // share of what was free.
+    const bool volume_filled = result.end == WritingEnd::volume_full && request.size_free;
+    if (result.end == WritingEnd::complete || volume_filled) {
+        if (closed) {
+            report_summary(request, result.written, seconds);
+            return STATUS_WRITTEN;
+        }
+        WritingResult unclosed = result;
+        unclosed.reason = "the close reported a failure";
+        report_write_error(request, unclosed);
+        return STATUS_WRITE_ERROR;
+    }
+    report_write_error(request, result);
+    return STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
+FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
+{
+    FileLayout layout;
+    layout.fill_mode = request.fill_mode;
+    layout.fill_byte = request.fill_byte;
+    layout.checkpoints = request.checkpoints;
+    layout.file_size = size;
+    layout.section_size = size < DEFAULT_SECTION_SIZE ? static_cast<std::uint32_t>(size) : DEFAULT_SECTION_SIZE;
+    layout.letter_period = request.letter_period != 0
+                               ? request.letter_period
+                               : letter_period_for_section(layout.section_size, DEFAULT_LETTER_PERIOD);
+    return layout;
+}
+
+int run_write(int argc, char** argv)
+{
+    // Before the file exists: an interrupt from here on leaves no empty
+    // file behind.
+    platform::note_ending_signals();
+
+    WriteRequest request;
+    const char* error = nullptr;
+    if (!parse_write_options(argc, argv, request, error)) {
+        std::fprintf(stderr, "filegen-write: %s\nTry 'filegen-write --help'.\n", error);
+        return STATUS_REFUSED;
+    }
+    if (request.help) {
+        std::fputs(WRITE_USAGE, stdout);
+        return STATUS_WRITTEN;
+    }
+    if (request.version) {
+        std::printf("filegen-write %s\n", FILEGEN_VERSION);
+        return STATUS_WRITTEN;
+    }
+
+    const FileHandle file = create_output(request);
+    if (file == INVALID_HANDLE_VALUE)
+        return STATUS_REFUSED;
+    std::uint64_t size = 0;
+    if (!settle_size(request, size))
+        return refuse_and_remove(request.path, file);
+    return write_output(request, file, size);
+}
