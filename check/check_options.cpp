@@ -45,22 +45,6 @@ bool fail(const char*& error, const char* format, const char* a, const char* b =
     return false;
 }
 
-// A whole decimal number no larger than `largest`, digits only.
-bool parse_count(const char* text, std::uint64_t largest, std::uint64_t& value)
-{
-    value = 0;
-    if (*text == '\0')
-        return false;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9')
-            return false;
-        const auto digit = static_cast<std::uint64_t>(*text - '0');
-        if (value > (largest - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
-}
 
 // Sets the fill mode, refusing a second one that differs.
 bool state_fill_mode(StatedSettings& stated, std::int32_t mode, const char* option, const char*& error)
@@ -113,22 +97,20 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
 {
     std::uint64_t number = 0;
     switch (code) {
-    case FILL:
-        if (std::strcmp(value, "zero") == 0)
-            return state_fill_mode(stated, FILL_ZERO, "--fill", error);
-        if (std::strcmp(value, "alphabet") == 0)
-            return state_fill_mode(stated, FILL_ALPHABET, "--fill", error);
-        if (std::strcmp(value, "char") == 0)
-            return state_fill_mode(stated, FILL_CHAR, "--fill", error);
+    case FILL: {
+        std::int32_t mode = FILL_ZERO;
+        if (fill_mode_named(value, mode))
+            return state_fill_mode(stated, mode, "--fill", error);
         return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
+    }
     case PERIOD:
-        if (!parse_count(value, UINT32_MAX, number) || number == 0)
+        if (!parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.has_letter_period = true;
         stated.letter_period = static_cast<std::uint32_t>(number);
         return state_fill_mode(stated, FILL_ALPHABET, "--period", error);
     case CHAR:
-        if (!parse_count(value, 255, number))
+        if (!parse_whole_number(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.has_fill_byte = true;
         stated.fill_byte = static_cast<unsigned char>(number);

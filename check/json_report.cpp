@@ -4,17 +4,6 @@
 
 namespace {
 
-const char* fill_name(std::int32_t mode)
-{
-    switch (mode) {
-    case FILL_ALPHABET:
-        return "alphabet";
-    case FILL_CHAR:
-        return "char";
-    default:
-        return "zero";
-    }
-}
 
 const char* source(bool stated)
 {
@@ -27,7 +16,7 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
     const FileLayout& layout = inference.expected.layout;
     json.begin_object("settings");
     json.begin_object("fill");
-    json.string("value", fill_name(layout.fill_mode));
+    json.string("value", fill_mode_name(layout.fill_mode));
     json.string("source", source(stated.has_fill_mode));
     json.end_object();
     json.begin_object("letter_period");
@@ -61,7 +50,7 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
     json.string("inferred_from", subject.stream ? "stream_head" : "sampled_sections");
     if (inference.has_alternative) {
         json.begin_object("same_bytes_as");
-        json.string("fill", fill_name(inference.alternative.fill_mode));
+        json.string("fill", fill_mode_name(inference.alternative.fill_mode));
         if (inference.alternative.fill_mode == FILL_CHAR)
             json.number("fill_byte", inference.alternative.fill_byte);
         json.boolean("checkpoints", inference.alternative.checkpoints);

@@ -1,5 +1,8 @@
 #include "generate/file_layout.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
@@ -65,4 +68,27 @@ char first_letter_of_section(const FileLayout& layout, std::uint64_t k)
 char letter_after_section(const FileLayout& layout, char first, std::uint64_t length)
 {
     return numbered_letter(letter_number(first) + length / layout.letter_period);
+}
+
+const char* fill_mode_name(std::int32_t mode)
+{
+    switch (mode) {
+    case FILL_ALPHABET:
+        return "alphabet";
+    case FILL_CHAR:
+        return "char";
+    default:
+        return "zero";
+    }
+}
+
+bool fill_mode_named(const char* name, std::int32_t& mode)
+{
+    for (const std::int32_t known : {FILL_ZERO, FILL_ALPHABET, FILL_CHAR}) {
+        if (std::strcmp(name, fill_mode_name(known)) == 0) {
+            mode = known;
+            return true;
+        }
+    }
+    return false;
 }

@@ -11,6 +11,11 @@ enum FillMode : std::int32_t {
     FILL_CHAR = 3,
 };
 
+// The fills' names where people and scripts state them: zero, alphabet,
+// char. False for a name that is none of them.
+const char* fill_mode_name(std::int32_t mode);
+bool fill_mode_named(const char* name, std::int32_t& mode);
+
 inline constexpr std::uint32_t DEFAULT_SECTION_SIZE = 1000000;
 inline constexpr std::uint32_t DEFAULT_LETTER_PERIOD = 10000;
 

@@ -26,6 +26,22 @@ constexpr Unit UNITS[] = {
 
 } // namespace
 
+bool parse_whole_number(const char* text, std::uint64_t largest, std::uint64_t& value)
+{
+    value = 0;
+    if (*text == '\0')
+        return false;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9')
+            return false;
+        const auto digit = static_cast<std::uint64_t>(*text - '0');
+        if (value > (largest - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
 bool parse_byte_size(const char* text, std::uint64_t& bytes)
 {
     std::uint64_t number = 0;

@@ -1,6 +1,11 @@
+// Numbers as options give them.
 #pragma once
 
 #include <cstdint>
+
+// A whole decimal number from 0 to `largest`, digits only; false for
+// anything else, `value` then undefined.
+bool parse_whole_number(const char* text, std::uint64_t largest, std::uint64_t& value);
 
 // Reads a size in bytes as people write it: a whole decimal number, then
 // at most one unit. K, M, G and T are powers of 1000; KiB, MiB, GiB and TiB

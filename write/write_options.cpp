@@ -37,22 +37,6 @@ bool fail(const char*& error, const char* format, const char* a = "", const char
     return false;
 }
 
-// A whole decimal number from 0 to `largest`, digits only.
-bool parse_count(const char* text, std::uint64_t largest, std::uint64_t& value)
-{
-    value = 0;
-    if (*text == '\0')
-        return false;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9')
-            return false;
-        const auto digit = static_cast<std::uint64_t>(*text - '0');
-        if (value > (largest - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
-}
 
 enum OptionCode { SIZE = 1000, FILL, PERIOD, CHAR, CHECKPOINTS, FORCE, HELP, VERSION };
 
@@ -87,23 +71,17 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
             return fail(error, "--size takes a number of bytes, with a unit if wished, or free, not '%s'", value);
         return true;
     case FILL:
-        if (std::strcmp(value, "zero") == 0)
-            request.fill_mode = FILL_ZERO;
-        else if (std::strcmp(value, "alphabet") == 0)
-            request.fill_mode = FILL_ALPHABET;
-        else if (std::strcmp(value, "char") == 0)
-            request.fill_mode = FILL_CHAR;
-        else
+        if (!fill_mode_named(value, request.fill_mode))
             return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
         return true;
     case PERIOD:
-        if (!parse_count(value, UINT32_MAX, number) || number == 0)
+        if (!parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.period = true;
         request.letter_period = static_cast<std::uint32_t>(number);
         return true;
     case CHAR:
-        if (!parse_count(value, 255, number))
+        if (!parse_whole_number(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.fill_byte = true;
         request.fill_byte = static_cast<unsigned char>(number);
