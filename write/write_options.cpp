@@ -20,6 +20,8 @@ const char WRITE_USAGE[] =
     "  --checkpoints on|off        whether sections start with a checkpoint (on\n"
     "                              unless stated; the alphabet always has them)\n"
     "  --force                     replace FILE if it exists\n"
+    "  --plot FILE.svg             draw the write speed along the file as an SVG\n"
+    "                              picture\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n"
     "Exit status: 0 written, 1 a write error (the message tells how much of the\n"
@@ -54,7 +56,7 @@ bool parse_count(const char* text, std::uint64_t largest, std::uint64_t& value)
     return true;
 }
 
-enum OptionCode { SIZE = 1000, FILL, PERIOD, CHAR, CHECKPOINTS, FORCE, HELP, VERSION };
+enum OptionCode { SIZE = 1000, FILL, PERIOD, CHAR, CHECKPOINTS, FORCE, PLOT, HELP, VERSION };
 
 const option OPTIONS[] = {
     {"size", required_argument, nullptr, SIZE},
@@ -63,6 +65,7 @@ const option OPTIONS[] = {
     {"char", required_argument, nullptr, CHAR},
     {"checkpoints", required_argument, nullptr, CHECKPOINTS},
     {"force", no_argument, nullptr, FORCE},
+    {"plot", required_argument, nullptr, PLOT},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -116,6 +119,11 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
         return true;
     case FORCE:
         request.force = true;
+        return true;
+    case PLOT:
+        if (*value == '\0')
+            return fail(error, "--plot needs the name of the picture to write");
+        request.plot_path = value;
         return true;
     case HELP:
         request.help = true;
