@@ -25,8 +25,8 @@ const char WRITE_USAGE[] =
     "  --help                      show this text\n"
     "  --version                   show the version\n"
     "Exit status: 0 written, 1 a write error (the message tells how much of the\n"
-    "file is on the disk), 2 a mistake on the command line or a refusal,\n"
-    "before anything was written.\n";
+    "file is on the disk) or a picture that could not be written, 2 a mistake\n"
+    "on the command line or a refusal, before anything was written.\n";
 
 namespace {
 
