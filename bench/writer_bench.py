@@ -70,10 +70,11 @@ def compare(writer, probe, previous, directory, size, rounds):
             entry.measure(path, size)
         print(f"round {round_number + 1}/{rounds} done", file=sys.stderr)
     by_name = {entry.name: entry for entry in entries}
-    print(f"\n{'run':36} {'MB/s':>7} {'CPU MB/s':>9} {'peak KiB':>9}")
+    print(f"\n{'run':36} {'MB/s':>7} {'slowest':>8} {'fastest':>8} {'CPU MB/s':>9} {'peak KiB':>9}")
     for entry in entries:
-        print(f"{entry.name:36} {entry.throughput(size):7.0f} {entry.throughput(size, 'cpu_seconds'):9.0f} "
-              f"{entry.peak():9}")
+        seconds = [run.seconds for run in entry.runs]
+        print(f"{entry.name:36} {entry.throughput(size):7.0f} {size / max(seconds) / 1e6:8.0f} "
+              f"{size / min(seconds) / 1e6:8.0f} {entry.throughput(size, 'cpu_seconds'):9.0f} {entry.peak():9}")
     met = True
     print()
     for mode in TIMED_MODES:
