@@ -67,6 +67,9 @@ void full_path(const char* name, char* result, std::size_t result_size);
 FileHandle create_file(const char* path);
 // The size of the file at `path`; false when it cannot be told.
 bool file_size(const char* path, std::uint64_t& size);
+// Whether two names lead to one existing file, whatever links or spellings
+// lie between them.
+bool same_file(const char* first, const char* second);
 // Writes up to `length` bytes from `data` with one synchronous request.
 // Returns false on failure; otherwise `written` holds what was accepted.
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written);

@@ -66,6 +66,16 @@ void RegionRecord::cover(std::uint64_t end)
 
 void RegionRecord::add_time(std::uint64_t offset, std::uint64_t length, double seconds)
 {
+    share_time(offset, length, seconds, true);
+}
+
+void RegionRecord::add_wait(std::uint64_t offset, std::uint64_t length, double seconds)
+{
+    share_time(offset, length, seconds, false);
+}
+
+void RegionRecord::share_time(std::uint64_t offset, std::uint64_t length, double seconds, bool count_bytes)
+{
     cover(offset + length);
     const std::uint64_t end = std::min(offset + length, size_);
     if (offset >= end)
@@ -74,7 +84,8 @@ void RegionRecord::add_time(std::uint64_t offset, std::uint64_t length, double s
     for (std::size_t i = index_of(offset); i < regions && start(i) < end; ++i) {
         const std::uint64_t region_end = i + 1 < regions ? start(i + 1) : size_;
         const std::uint64_t share = std::min(end, region_end) - std::max(offset, start(i));
-        bytes_[i] += share;
+        if (count_bytes)
+            bytes_[i] += share;
         seconds_[i] += seconds * static_cast<double>(share) / static_cast<double>(length);
     }
 }

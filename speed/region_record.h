@@ -44,6 +44,9 @@ public:
     // `length` bytes from `offset` took `seconds`: each region they touch
     // gets its share by bytes. Bytes past the end of a file are left out.
     void add_time(std::uint64_t offset, std::uint64_t length, double seconds);
+    // More time for bytes timed already (a wait for them to reach the
+    // disk, say): shared the same way, the bytes not counted again.
+    void add_wait(std::uint64_t offset, std::uint64_t length, double seconds);
     // Marks the regions that bytes from `offset` to `offset + length` touch.
     void mark(std::uint64_t offset, std::uint64_t length, std::uint8_t marks);
     // A stream ended at `size`: its regions end there.
@@ -59,6 +62,7 @@ private:
     std::size_t index_of(std::uint64_t offset) const;
     // A stream: the regions grow until `end` lies within the last of them.
     void cover(std::uint64_t end);
+    void share_time(std::uint64_t offset, std::uint64_t length, double seconds, bool count_bytes);
 
     std::uint64_t size_ = 0;
     // Set for a stream: the width of every region but the last.

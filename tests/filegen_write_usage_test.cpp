@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--char goes with --fill char only"},
         RefusalCase{"CharFillWithoutChar", {"--size", "1", "--fill", "char", "out.dat"},
                     "--fill char needs --char N, the fill byte"},
+        RefusalCase{"PlotWithoutName", {"--size", "1", "--plot", "", "out.dat"},
+                    "--plot needs the name of the picture to write"},
         RefusalCase{"AlphabetWithoutCheckpoints", {"--size", "1", "--fill", "alphabet", "--checkpoints", "off", "out.dat"},
                     "--checkpoints off does not go with --fill alphabet: its sections always start with one"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

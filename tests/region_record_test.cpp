@@ -83,6 +83,22 @@ TEST(RegionRecord, SharesTimeAmongRegionsByBytes)
     }
 }
 
+// A wait for bytes timed already, say for the disk to take them, slows
+// their regions down without counting the bytes twice.
+TEST(RegionRecord, AWaitAddsTimeButNoBytes)
+{
+    RegionRecord record = RegionRecord::of_size(2560);
+    record.add_time(0, 20, 1.0);
+    record.add_wait(10, 20, 2.0);
+    const std::vector<Region> regions = record.regions();
+    EXPECT_EQ(regions[0].bytes, 10u);
+    EXPECT_DOUBLE_EQ(regions[0].seconds, 0.5);
+    EXPECT_EQ(regions[1].bytes, 10u);
+    EXPECT_DOUBLE_EQ(regions[1].seconds, 1.5);
+    EXPECT_EQ(regions[2].bytes, 0u);
+    EXPECT_FALSE(regions[2].timed());
+}
+
 TEST(RegionRecord, MarksTheRegionsTheBytesTouch)
 {
     const struct {

@@ -2,6 +2,7 @@
 // and its progress line cut to the console's width.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,17 @@ namespace {
 
 bool parse(std::vector<std::string> words, WriteRequest& request, std::string& error)
 {
-    words.insert(words.begin(), "filegen-write");
+    // The request points into its words: they must outlive it, so each
+    // reading's words are kept for the rest of the test program.
+    static std::list<std::vector<std::string>> kept;
+    std::vector<std::string>& argument_words = kept.emplace_back(std::move(words));
+    argument_words.insert(argument_words.begin(), "filegen-write");
     std::vector<char*> argv;
-    for (std::string& word : words)
+    for (std::string& word : argument_words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const char* message = "";
-    const bool parsed = parse_write_options(static_cast<int>(words.size()), argv.data(), request, message);
+    const bool parsed = parse_write_options(static_cast<int>(argument_words.size()), argv.data(), request, message);
     error = parsed ? "" : message;
     return parsed;
 }

@@ -37,7 +37,7 @@ void note_writeback_failure(WritingResult& result)
 
 } // namespace
 
-WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress)
+WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress, RegionRecord& regions)
 {
     WritingResult result;
     WriteBehind behind = begin_write_behind(file);
@@ -48,20 +48,31 @@ WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressL
             result.end = WritingEnd::interrupted;
             break;
         }
+        // A section's time runs from building it to its writeback's wait,
+        // the speed a user sees.
+        const std::uint64_t start = result.written;
+        const double started = platform::monotonic_seconds();
         const char* section = build_section(builder, k);
         if (!write_whole(file, section, section_length(builder.layout, k), result))
             result.end = result.failure == platform::WriteFailure::volume_full ? WritingEnd::volume_full
                                                                                 : WritingEnd::failed;
         else if (!note_written(behind, result.written))
             note_writeback_failure(result);
+        regions.add_time(start, result.written - start, platform::monotonic_seconds() - started);
         update_progress_line(progress, result.written);
     }
     if (result.end == WritingEnd::complete && (result.signal_number = platform::ending_signal()) != 0)
         result.end = WritingEnd::interrupted;
 
     const bool settled = result.end == WritingEnd::complete || result.end == WritingEnd::volume_full;
-    if (settled && !finish_write_behind(behind, result.written))
-        note_writeback_failure(result);
+    if (settled) {
+        // The last wait belongs to the bytes not yet known to be on the disk.
+        const std::uint64_t waiting_from = behind.on_disk;
+        const double started = platform::monotonic_seconds();
+        if (!finish_write_behind(behind, result.written))
+            note_writeback_failure(result);
+        regions.add_wait(waiting_from, result.written - waiting_from, platform::monotonic_seconds() - started);
+    }
     result.kept = bytes_kept(behind, result.written);
     return result;
 }

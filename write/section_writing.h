@@ -7,6 +7,7 @@
 
 #include "generate/section_builder.h"
 #include "platform/platform.h"
+#include "speed/region_record.h"
 #include "write/progress_line.h"
 
 enum class WritingEnd { complete, volume_full, failed, interrupted };
@@ -24,7 +25,7 @@ struct WritingResult {
     int signal_number = 0;
 };
 
-// Writes the sections `builder` makes to `file`, from the start. The data
-// is on the disk when the result is complete or the volume full; an
-// interruption does not wait for it.
-WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress);
+// Writes the sections `builder` makes to `file`, from the start, timing each
+// in `regions`. The data is on the disk when the result is complete or the
+// volume full; an interruption does not wait for it.
+WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress, RegionRecord& regions);

@@ -20,11 +20,13 @@ const char WRITE_USAGE[] =
     "  --checkpoints on|off        whether sections start with a checkpoint (on\n"
     "                              unless stated; the alphabet always has them)\n"
     "  --force                     replace FILE if it exists\n"
+    "  --plot FILE.svg             draw the write speed along the file as an SVG\n"
+    "                              picture\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n"
     "Exit status: 0 written, 1 a write error (the message tells how much of the\n"
-    "file is on the disk), 2 a mistake on the command line or a refusal,\n"
-    "before anything was written.\n";
+    "file is on the disk) or a picture that could not be written, 2 a mistake\n"
+    "on the command line or a refusal, before anything was written.\n";
 
 namespace {
 
@@ -38,7 +40,7 @@ bool fail(const char*& error, const char* format, const char* a = "", const char
 }
 
 
-enum OptionCode { SIZE = 1000, FILL, PERIOD, CHAR, CHECKPOINTS, FORCE, HELP, VERSION };
+enum OptionCode { SIZE = 1000, FILL, PERIOD, CHAR, CHECKPOINTS, FORCE, PLOT, HELP, VERSION };
 
 const option OPTIONS[] = {
     {"size", required_argument, nullptr, SIZE},
@@ -47,6 +49,7 @@ const option OPTIONS[] = {
     {"char", required_argument, nullptr, CHAR},
     {"checkpoints", required_argument, nullptr, CHECKPOINTS},
     {"force", no_argument, nullptr, FORCE},
+    {"plot", required_argument, nullptr, PLOT},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -94,6 +97,11 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
         return true;
     case FORCE:
         request.force = true;
+        return true;
+    case PLOT:
+        if (*value == '\0')
+            return fail(error, "--plot needs the name of the picture to write");
+        request.plot_path = value;
         return true;
     case HELP:
         request.help = true;

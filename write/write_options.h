@@ -17,6 +17,8 @@ struct WriteRequest {
     bool checkpoints = true;
     // Replace a file that exists.
     bool force = false;
+    // Where to draw the write speed along the file, as SVG.
+    const char* plot_path = nullptr;
     bool help = false;
     bool version = false;
 };

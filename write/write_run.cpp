@@ -1,13 +1,17 @@
 #include "write/write_run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "generate/section_builder.h"
 #include "platform/platform.h"
+#include "speed/plot_file.h"
+#include "speed/region_record.h"
 #include "util/format_rate.h"
 #include "util/format_thousands.h"
 #include "write/progress_line.h"
 #include "write/section_writing.h"
+#include "write/write_picture.h"
 
 namespace {
 
@@ -80,9 +84,11 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
     std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept));
 }
 
-[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const WritingResult& result)
+[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const PlotFile& plot,
+                                  const WritingResult& result)
 {
     platform::close_file(file);
+    abandon_plot_file(plot);
     if (result.written == 0) {
         platform::remove_file(request.path);
         std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
@@ -101,7 +107,26 @@ void report_summary(const WriteRequest& request, std::uint64_t written, double s
     std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
 }
 
-int write_output(const WriteRequest& request, FileHandle file, std::uint64_t size)
+// The picture of the write, when one was asked for. A picture that cannot
+// be written makes a run that wrote the file a failure all the same: a
+// script asked for both.
+int draw_picture(const WriteRequest& request, const PlotFile& plot, const FileLayout& layout,
+                 const RegionRecord& regions, const WritingResult& result, int status)
+{
+    if (request.plot_path == nullptr)
+        return status;
+    const std::string verdict =
+        status == STATUS_WRITTEN ? "written" : "write error at offset " + std::string(grouped(result.kept));
+    std::string failure;
+    if (write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
+        return status;
+    abandon_plot_file(plot);
+    std::fflush(stdout);
+    std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+    return STATUS_WRITE_ERROR;
+}
+
+int write_output(const WriteRequest& request, FileHandle file, const PlotFile& plot, std::uint64_t size)
 {
     const FileLayout layout = layout_for(request, size);
     const std::size_t buffer_length = section_buffer_bytes(layout);
@@ -109,16 +134,18 @@ int write_output(const WriteRequest& request, FileHandle file, std::uint64_t siz
     if (buffer == nullptr) {
         std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size));
         refuse_and_remove(request.path, file);
+        abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }
     SectionBuilder builder = make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
     ProgressLine progress = begin_progress_line(size);
-    const WritingResult result = write_sections(file, builder, progress);
+    RegionRecord regions = RegionRecord::of_size(size);
+    const WritingResult result = write_sections(file, builder, progress, regions);
     const double seconds = end_progress_line(progress, result.written);
     platform::release_pages(buffer, buffer_length);
 
     if (result.end == WritingEnd::interrupted)
-        end_interrupted(request, file, result);
+        end_interrupted(request, file, plot, result);
     const bool closed = platform::close_file(file);
     // A full volume is where --size free was to end: metadata took its
     // share of what was free.
@@ -126,15 +153,35 @@ int write_output(const WriteRequest& request, FileHandle file, std::uint64_t siz
     if (result.end == WritingEnd::complete || volume_filled) {
         if (closed) {
             report_summary(request, result.written, seconds);
-            return STATUS_WRITTEN;
+            report_write_speed(regions);
+            return draw_picture(request, plot, layout, regions, result, STATUS_WRITTEN);
         }
         WritingResult unclosed = result;
         unclosed.reason = "the close reported a failure";
         report_write_error(request, unclosed);
-        return STATUS_WRITE_ERROR;
+        return draw_picture(request, plot, layout, regions, unclosed, STATUS_WRITE_ERROR);
     }
     report_write_error(request, result);
-    return STATUS_WRITE_ERROR;
+    return draw_picture(request, plot, layout, regions, result, STATUS_WRITE_ERROR);
+}
+
+// Made sure of before the file: a picture that cannot be written, or one
+// that would land on the file itself (named twice, or through a link),
+// refuses the run before anything is written.
+bool claim_picture(const WriteRequest& request, PlotFile& plot)
+{
+    std::string failure;
+    if (!claim_plot_file(plot, request.plot_path, failure)) {
+        std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+        return false;
+    }
+    if (platform::same_file(request.plot_path, request.path)) {
+        abandon_plot_file(plot);
+        std::fprintf(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
+                     request.plot_path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -174,11 +221,18 @@ int run_write(int argc, char** argv)
         return STATUS_WRITTEN;
     }
 
-    const FileHandle file = create_output(request);
-    if (file == INVALID_HANDLE_VALUE)
+    PlotFile plot;
+    if (request.plot_path != nullptr && !claim_picture(request, plot))
         return STATUS_REFUSED;
+    const FileHandle file = create_output(request);
+    if (file == INVALID_HANDLE_VALUE) {
+        abandon_plot_file(plot);
+        return STATUS_REFUSED;
+    }
     std::uint64_t size = 0;
-    if (!settle_size(request, size))
+    if (!settle_size(request, size)) {
+        abandon_plot_file(plot);
         return refuse_and_remove(request.path, file);
-    return write_output(request, file, size);
+    }
+    return write_output(request, file, plot, size);
 }

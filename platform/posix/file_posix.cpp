@@ -93,6 +93,14 @@ bool file_size(const char* path, std::uint64_t& size)
     return true;
 }
 
+bool same_file(const char* first, const char* second)
+{
+    struct stat one;
+    struct stat other;
+    return stat(first, &one) == 0 && stat(second, &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written)
 {
     // The end of the process lets this write return before it closes the

@@ -28,6 +28,18 @@ const char* error_text(DWORD error)
     return text;
 }
 
+// The volume and the index that tell a file from every other.
+bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
+{
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known;
+}
+
 } // namespace
 
 namespace platform {
@@ -73,6 +85,16 @@ bool file_size(const char* path, std::uint64_t& size)
         return false;
     size = (std::uint64_t{high} << 32) | low;
     return true;
+}
+
+bool same_file(const char* first, const char* second)
+{
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    if (!identity_of(first, one) || !identity_of(second, other))
+        return false;
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
 }
 
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written)
