@@ -6,8 +6,10 @@
 namespace {
 
 // Reads from the medium are this long, and several are on their way at
-// once, so that the disk never waits for the next request.
-constexpr std::uint32_t MEDIUM_READ = std::uint32_t{4} << 20;
+// once, so that the disk never waits for the next request. Measured on a
+// virtio disk: 8 MiB reads kept pace with a plain read loop past the cache,
+// 4 MiB ones did not.
+constexpr std::uint32_t MEDIUM_READ = std::uint32_t{8} << 20;
 constexpr int BLOCKS = platform::MEDIUM_READS_AT_ONCE;
 // Read pages are dropped from the cache in stretches of this much.
 constexpr std::uint64_t DROP_STRETCH = std::uint64_t{64} << 20;

@@ -45,17 +45,27 @@ bool read_head(FileHandle file, std::vector<unsigned char>& head)
     return true;
 }
 
+// How much of section `k` the inference looks at.
+std::uint64_t sample_bytes(std::uint64_t k)
+{
+    return k < FIRST_SAMPLED ? DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
+}
+
 // Sections spread over the whole file, for the inference. A sample that
 // cannot be read is left out: the check reports what cannot be read.
 SectionSamples read_samples(FileHandle file, std::uint64_t file_size)
 {
     SectionSamples samples;
     const std::uint64_t sections = file_size / DEFAULT_SECTION_SIZE + (file_size % DEFAULT_SECTION_SIZE != 0);
-    for (const std::uint64_t k : sampled_sections(sections)) {
+    const std::vector<std::uint64_t> sampled = sampled_sections(sections);
+    // Asked for all at once, the scattered samples come from the medium
+    // together instead of one seek after the other.
+    for (const std::uint64_t k : sampled)
+        platform::read_ahead(file, k * DEFAULT_SECTION_SIZE, sample_bytes(k));
+    for (const std::uint64_t k : sampled) {
         SectionSample sample;
         sample.offset = k * DEFAULT_SECTION_SIZE;
-        const std::uint64_t wanted = k < FIRST_SAMPLED ? DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
-        sample.bytes.resize(static_cast<std::size_t>(std::min(wanted, file_size - sample.offset)));
+        sample.bytes.resize(static_cast<std::size_t>(std::min(sample_bytes(k), file_size - sample.offset)));
         std::uint32_t got = 0;
         std::size_t filled = 0;
         while (filled < sample.bytes.size() &&

@@ -116,6 +116,10 @@ DiskStep sync_file_data(FileHandle file);
 // Drops the clean cached pages of [offset, offset + length) from the page
 // cache; a length of 0 means up to the end of the file.
 void drop_cached_range(FileHandle file, std::uint64_t offset, std::uint64_t length);
+// Starts reading [offset, offset + length) into the page cache in the
+// background, so that many scattered reads made next wait for the medium
+// together rather than one after the other.
+void read_ahead(FileHandle file, std::uint64_t offset, std::uint64_t length);
 // How many of the first `size` bytes of the file the page cache holds.
 std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
 

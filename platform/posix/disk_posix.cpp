@@ -80,6 +80,11 @@ void drop_cached_range(FileHandle file, std::uint64_t offset, std::uint64_t leng
     posix_fadvise(descriptor_of(file), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
 }
 
+void read_ahead(FileHandle file, std::uint64_t offset, std::uint64_t length)
+{
+    posix_fadvise(descriptor_of(file), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
 std::uint64_t cached_bytes(FileHandle file, std::uint64_t size)
 {
     const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));

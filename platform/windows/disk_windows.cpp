@@ -20,6 +20,7 @@ DiskStep sync_file_data(FileHandle)
 }
 
 void drop_cached_range(FileHandle, std::uint64_t, std::uint64_t) {}
+void read_ahead(FileHandle, std::uint64_t, std::uint64_t) {}
 
 std::uint64_t cached_bytes(FileHandle, std::uint64_t)
 {
