@@ -26,6 +26,7 @@ import collections
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import time
 
@@ -111,6 +112,13 @@ def timed(probe, argv, path):
     return usage
 
 
+def reads_the_cache_when_told(checker):
+    """Whether `checker` knows --cached: checkers from before it always
+    read through the cache."""
+    usage = subprocess.run([checker, "--help"], capture_output=True, text=True).stdout
+    return "--cached" in usage
+
+
 def measure(tools, files, rounds, previous):
     """Seconds of every run, per side and mode, and the checker's peak."""
     seconds = collections.defaultdict(list)
@@ -120,7 +128,8 @@ def measure(tools, files, rounds, previous):
         for path in files:
             sides = [("check", [tools.checker, "--cached", path]), ("cmp", [cmp_binary, path, path + ".copy"])]
             if previous:
-                sides.append(("previous", [previous, "--cached", path]))
+                told = ["--cached"] if reads_the_cache_when_told(previous) else []
+                sides.append(("previous", [previous, *told, path]))
             # The sides take turns at going first.
             shift = round_number % len(sides)
             for side, argv in sides[shift:] + sides[:shift]:
