@@ -31,16 +31,13 @@ import sys
 import time
 
 from pty_runs import Usage, read_probe, run_session
-from run_bench import build_release
+from run_bench import build_release, flat_memory_verdict
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # cmp's time over the checker's on the same cached file: at least this.
 RATIO_TARGET = 1.5
 # The previous checker's time over this one's: at least this.
 RATIO_TO_PREVIOUS = 0.97
-# The peak resident memory checking the largest file over the smallest: at
-# most this.
-FLAT_MEMORY_RATIO = 1.1
 
 Tools = collections.namedtuple("Tools", "program checker probe")
 # answers: the keys after the size line (and the alignment offer), up to the
@@ -186,11 +183,7 @@ def flat_memory(tools, directory, sizes):
                   f"peak {checked.peak_kib:,} KiB")
     finally:
         shutil.rmtree(directory, ignore_errors=True)
-    ratio = peaks[-1] / peaks[0]
-    met = ratio <= FLAT_MEMORY_RATIO
-    print(f"peak of the largest over the smallest: {ratio:.3f} (at most {FLAT_MEMORY_RATIO}): "
-          + ("met" if met else "missed"))
-    return met
+    return flat_memory_verdict(peaks)
 
 
 def main():

@@ -184,6 +184,21 @@ def make_entries(tools, size, other_program):
     return entries
 
 
+# A program's peak memory for the largest file over that for the smallest:
+# at most this, or it grows with the file.
+FLAT_MEMORY_RATIO = 1.1
+
+
+def flat_memory_verdict(peaks):
+    """Prints how the peak of the largest file compares with the smallest's;
+    whether memory stayed flat."""
+    ratio = peaks[-1] / peaks[0]
+    met = ratio <= FLAT_MEMORY_RATIO
+    print(f"peak of the largest over the smallest: {ratio:.3f} (at most {FLAT_MEMORY_RATIO}): "
+          + ("met" if met else "missed"))
+    return met
+
+
 def measure_rounds(entries, directory, size, rounds):
     path = os.path.join(directory, "timed.dat")
     for round_number in range(rounds):

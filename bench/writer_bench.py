@@ -21,12 +21,10 @@ import shutil
 import subprocess
 import sys
 
-from run_bench import MODES, Entry, build_release, filesystem_of, mount_tmpfs, run_command
+from run_bench import (MODES, Entry, build_release, filesystem_of, flat_memory_verdict, measure_rounds,
+                       mount_tmpfs, run_command)
 
 RATIO_TO_PREVIOUS = 0.97
-# The peak resident memory writing the largest file over the smallest: at
-# most this.
-FLAT_MEMORY_RATIO = 1.1
 TIMED_MODES = [MODES[0], MODES[2]]
 PREVIOUS = ", previous"
 
@@ -63,12 +61,7 @@ def make_entries(writer, probe, previous, size):
 def compare(writer, probe, previous, directory, size, rounds):
     """Times both writers in alternating rounds; whether this one keeps up."""
     entries = make_entries(writer, probe, previous, size)
-    path = os.path.join(directory, "timed.dat")
-    for round_number in range(rounds):
-        shift = round_number % len(entries)
-        for entry in entries[shift:] + entries[:shift]:
-            entry.measure(path, size)
-        print(f"round {round_number + 1}/{rounds} done", file=sys.stderr)
+    measure_rounds(entries, directory, size, rounds)
     by_name = {entry.name: entry for entry in entries}
     print(f"\n{'run':36} {'MB/s':>7} {'slowest':>8} {'fastest':>8} {'CPU MB/s':>9} {'peak KiB':>9}")
     for entry in entries:
@@ -105,11 +98,7 @@ def flat_memory(writer, probe, directory, sizes):
                   f"peak {usage.peak_kib:,} KiB")
     finally:
         shutil.rmtree(directory, ignore_errors=True)
-    ratio = peaks[-1] / peaks[0]
-    met = ratio <= FLAT_MEMORY_RATIO
-    print(f"peak of the largest over the smallest: {ratio:.3f} (at most {FLAT_MEMORY_RATIO}): "
-          + ("met" if met else "missed"))
-    return met
+    return flat_memory_verdict(peaks)
 
 
 def main():
