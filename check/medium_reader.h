@@ -1,6 +1,6 @@
 // Reads a file from start to end in pieces of the caller's choosing, from
 // the medium itself where the platform allows: past the page cache, in
-// long reads made in the background while the caller compares, so that the
+// many reads made in the background while the caller compares, so that the
 // check sees what the disk holds, at the disk's speed, and leaves the cache
 // to the rest of the machine. Otherwise through the cache, with what was
 // read dropped behind it unless the caller keeps it.
@@ -22,23 +22,29 @@ struct MediumReader {
     FileHandle file = INVALID_HANDLE_VALUE;
     bool from_medium = false;
     bool drop_behind = false;
-    // The memory of the buffer and, reading from the medium, of the blocks
-    // the reads land in, a ring of them: the oldest is copied out while the
-    // others are being read.
     unsigned char* memory = nullptr;
     std::size_t memory_size = 0;
+    // Through the cache: the bytes read and not handed out yet lie at
+    // [begin, end) of the buffer.
     unsigned char* buffer = nullptr;
     std::size_t capacity = 0;
-    unsigned char* blocks[platform::MEDIUM_READS_AT_ONCE] = {};
-    int oldest = 0;
-    int reads_pending = 0;
-    std::uint64_t next_offset = 0;
-    // Bytes read from before the starting offset, to be passed over: reads
-    // past the cache start at whole pages.
-    std::size_t skip = 0;
-    // The bytes read and not handed out yet lie at [begin, end).
     std::size_t begin = 0;
     std::size_t end = 0;
+    // From the medium: a ring of blocks the reads land in, in file order,
+    // so that a piece is handed out where it lies; only a piece across the
+    // ring's end is put together in the spill buffer.
+    unsigned char* ring = nullptr;
+    std::size_t ring_size = 0;
+    unsigned char* spill = nullptr;
+    // File offsets: where the ring's first read began (a whole page), the
+    // next read to start, the next to wait for (reads are waited for in
+    // order), the end of the bytes they brought and the next byte to hand
+    // out.
+    std::uint64_t ring_start = 0;
+    std::uint64_t requested = 0;
+    std::uint64_t waited = 0;
+    std::uint64_t arrived = 0;
+    int reads_pending = 0;
     bool at_end = false;
     std::uint64_t handed_out = 0;
     std::uint64_t dropped = 0;
@@ -54,8 +60,9 @@ std::uint64_t drop_cached_file(FileHandle file, std::uint64_t size);
 bool begin_medium_reader(MediumReader& reader, FileHandle file, std::uint32_t longest_piece, ReadingWay way,
                          std::uint64_t offset);
 
-// The next `length` bytes of the file in one piece; `got` is fewer at the
-// end of the file. Null when a read failed (see platform::read_failure()).
+// The next `length` bytes of the file in one piece, valid until the next
+// call; `got` is fewer at the end of the file. Null when a read failed (see
+// platform::read_failure()).
 const unsigned char* read_piece(MediumReader& reader, std::uint32_t length, std::uint32_t& got);
 
 void end_medium_reader(MediumReader& reader);

@@ -133,7 +133,7 @@ bool read_from_medium(FileHandle file);
 // up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.
 // finish_medium_read waits for the one into `data`: false on failure (see
 // read_failure()), otherwise `got` holds what came, 0 at the end of the file.
-inline constexpr int MEDIUM_READS_AT_ONCE = 4;
+inline constexpr int MEDIUM_READS_AT_ONCE = 16;
 void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::uint64_t offset);
 bool finish_medium_read(const void* data, std::uint32_t& got);
 

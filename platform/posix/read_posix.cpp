@@ -43,7 +43,7 @@ bool background_reads()
 {
     if (!read_context_tried) {
         read_context_tried = true;
-        if (syscall(SYS_io_setup, 1, &read_context) != 0)
+        if (syscall(SYS_io_setup, platform::MEDIUM_READS_AT_ONCE, &read_context) != 0)
             read_context = 0;
     }
     return read_context != 0;
