@@ -14,7 +14,12 @@ write-behind and a final fdatasync). Every run is timed until its data is on
 the disk (its exit, then `sync`), and the growth of the page cache (Cached in
 /proc/meminfo) is taken at its exit. Then the checker reads the alphabet file
 from a cold cache against `cat FILE >/dev/null` and `dd iflag=direct bs=4M`.
-Prints medians, the ratios against the targets and one summary line.
+Prints medians, the ratios against the targets and one summary line. Where
+one program is held against another (filegen-write against filegen, the
+checker against dd), the two run next to each other in every round and the
+ratio is the median of their ratios round by round, the ratio of their
+medians beside it: the disk of a shared host is faster or slower for a
+while, and neighbours share its moment.
 
     sudo python3 bench/disk_bench.py /var/tmp
     sudo python3 bench/disk_bench.py /var/tmp --size 20000000000 --rounds 3
@@ -31,6 +36,7 @@ import tempfile
 import time
 
 from pty_runs import run_session
+from run_bench import paired_ratio
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MIB = 1 << 20
@@ -57,7 +63,7 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("directory", help="a directory on the disk to measure")
     parser.add_argument("--size", type=int, default=8000000000, help="bytes per file (default 8 GB)")
-    parser.add_argument("--rounds", type=int, default=3, help="rounds in rotating order (default 3)")
+    parser.add_argument("--rounds", type=int, default=5, help="rounds in rotating order (default 5)")
     parser.add_argument("--build-dir", default=os.path.join(REPO, "build-bench"))
     return parser.parse_args()
 
@@ -114,10 +120,11 @@ def writers(build_dir, probe, size):
             return usage.seconds, cached_bytes() - before
         return measure
 
+    # Each filegen-write run follows the filegen run it is held against.
     return {
         ZERO: session([b"1", b"N"]),
-        ALPHABET: session([b"2", b"N"]),
         WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), path]),
+        ALPHABET: session([b"2", b"N"]),
         WRITER_ALPHABET: lambda path: timed_command([writer, "--size", str(size), "--fill", "alphabet", path]),
         DD: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1000000",
                                         f"count={size // 1000000}"]),
@@ -129,10 +136,11 @@ def writers(build_dir, probe, size):
 
 def readers(build_dir):
     check = os.path.join(build_dir, "filegen-check")
+    # The checker and the read it is held against run next to each other.
     return {
         CHECK: lambda path: timed_command([check, path]),
-        CAT: lambda path: timed_command(["cat", path]),
         DD_READ: lambda path: timed_command(["dd", f"if={path}", "iflag=direct", "bs=4M", "of=/dev/null"]),
+        CAT: lambda path: timed_command(["cat", path]),
     }
 
 
@@ -195,7 +203,7 @@ def main():
     def target(label, value, least=None, most=None):
         met = (least is None or value >= least) and (most is None or value <= most)
         bound = f">= {least}" if least is not None else f"<= {most}"
-        print(f"{label:52} {value:8.2f}   target {bound:<8} {'PASS' if met else 'FAIL'}")
+        print(f"{label:70} {value:8.2f}   target {bound:<8} {'PASS' if met else 'FAIL'}")
         if not met:
             missed.append(label)
 
@@ -204,11 +212,16 @@ def main():
     for name in (ZERO, ALPHABET):
         target(f"{name} / floor", median_speed(write_runs[name], size) / floor, least=FLOOR_TARGET)
         target(f"{name}, cache growth MiB", median_growth(write_runs[name]), most=CACHE_GROWTH_LIMIT / MIB)
+    # Neighbours in every round: the median of their ratios round by round,
+    # with the ratio of their medians beside it.
+    def paired(runs, name, beside):
+        medians = median_speed(runs[name], size) / median_speed(runs[beside], size)
+        return f"{name} / {beside} (medians {medians:.2f})", paired_ratio(
+            [run.seconds for run in runs[name]], [run.seconds for run in runs[beside]])
+
     for name, beside in ((WRITER_ZERO, ZERO), (WRITER_ALPHABET, ALPHABET)):
-        target(f"{name} / {beside}", median_speed(write_runs[name], size) / median_speed(write_runs[beside], size),
-               least=WRITER_TARGET)
-    target("filegen-check / dd iflag=direct",
-           median_speed(read_runs[CHECK], size) / median_speed(read_runs[DD_READ], size), least=CHECK_TARGET)
+        target(*paired(write_runs, name, beside), least=WRITER_TARGET)
+    target(*paired(read_runs, CHECK, DD_READ), least=CHECK_TARGET)
     target("filegen-check, cache growth MiB", median_growth(read_runs[CHECK]), most=CACHE_GROWTH_LIMIT / MIB)
     print()
     print("SUMMARY: " + ("all disk targets met" if not missed else "missed: " + "; ".join(missed)))

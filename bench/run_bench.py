@@ -184,6 +184,16 @@ def make_entries(tools, size, other_program):
     return entries
 
 
+def paired_ratio(this_seconds, other_seconds):
+    """This side's throughput over the other's, as the median of their ratios
+    round by round. Runs next to each other share the machine's moment: a
+    host that lends less disk or processor for a while slows both runs of a
+    round alike, and drops out of their ratio, where it moves the medians of
+    the two sides apart when it falls on one side's runs more than the
+    other's."""
+    return statistics.median(other / this for this, other in zip(this_seconds, other_seconds))
+
+
 # A program's peak memory for the largest file over that for the smallest:
 # at most this, or it grows with the file.
 FLAT_MEMORY_RATIO = 1.1
@@ -243,7 +253,7 @@ class Checks:
         self._show(label, value, f"<= {target}", value <= target)
 
     def _show(self, label, value, target, met):
-        print(f"{label:58} {value:8.3f}   target {target:<7} {'PASS' if met else 'FAIL'}")
+        print(f"{label:66} {value:8.3f}   target {target:<7} {'PASS' if met else 'FAIL'}")
         if not met:
             self.missed.append(label)
 
@@ -269,6 +279,10 @@ def report(entries, size, big_peak):
     def ratio(name, other):
         return by_name[name].throughput(size) / by_name[other].throughput(size)
 
+    def paired(name, other):
+        """For sides that run next to each other in every round."""
+        return paired_ratio([run.seconds for run in by_name[name].runs], [run.seconds for run in by_name[other].runs])
+
     checks = Checks()
     print()
     for mode in MODES:
@@ -278,8 +292,8 @@ def report(entries, size, big_peak):
                         mode.floor_target)
     print()
     for mode in MODES:
-        checks.at_least(f"progress line, {mode.name}: terminal / null", ratio(mode.name, mode.name + NULL),
-                        PROGRESS_TARGET)
+        checks.at_least(f"progress line, {mode.name}: terminal / null (medians {ratio(mode.name, mode.name + NULL):.3f})",
+                        paired(mode.name, mode.name + NULL), PROGRESS_TARGET)
     print(f"{'(for comparison) write floor: progress on terminal / none':58} {ratio(FLOOR_ON_TERMINAL, FLOOR):8.3f}")
     if any(name.endswith(OTHER) for name in by_name):
         print(f"\n{'this binary against the other, stdout null':42} {'/ dd':>6} {'other':>6} {'/ floor':>8} {'other':>6}")
@@ -288,8 +302,11 @@ def report(entries, size, big_peak):
             print(f"{mode.name:42} {ratio(this, DD):6.3f} {ratio(other, DD):6.3f} "
                   f"{ratio(this, FLOOR):8.3f} {ratio(other, FLOOR):6.3f}")
     print()
+    # Neighbours in every round: the median of their ratios round by round,
+    # with the ratio of their medians beside it.
     for mode in MODES:
-        checks.at_least(f"{WRITER}{mode.name} / filegen{NULL}", ratio(WRITER + mode.name, mode.name + NULL),
+        this, other = WRITER + mode.name, mode.name + NULL
+        checks.at_least(f"{this} / filegen{NULL} (medians {ratio(this, other):.3f})", paired(this, other),
                         WRITER_TARGET)
     print()
     program_peak = max(by_name[name].peak() for mode in MODES for name in (mode.name, mode.name + NULL))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -121,6 +122,32 @@ std::uint64_t sampled_bytes(const SectionSamples& samples)
     return bytes;
 }
 
+// Where the run of equal bytes that starts at `from` ends, `to` at the
+// latest. Fills are long runs: compared eight bytes at a time, a sample of
+// them costs little more than reading it.
+std::size_t run_end(const unsigned char* bytes, std::size_t from, std::size_t to)
+{
+    const unsigned char value = bytes[from];
+    const std::uint64_t eight_of_them = 0x0101010101010101ULL * value;
+    std::size_t i = from + 1;
+    for (std::uint64_t word = 0; i + 8 <= to; i += 8) {
+        std::memcpy(&word, bytes + i, 8);
+        if (word != eight_of_them)
+            break;
+    }
+    while (i < to && bytes[i] == value)
+        ++i;
+    return i;
+}
+
+void count_runs(const unsigned char* bytes, std::size_t from, std::size_t to, std::array<std::uint64_t, 256>& counts)
+{
+    for (std::size_t end = from; from < to; from = end) {
+        end = run_end(bytes, from, to);
+        counts[bytes[from]] += end - from;
+    }
+}
+
 // Counts a sample's bytes, and the distances between changes of letter
 // past the checkpoints of the sections it holds.
 void survey_sample(const SectionSample& sample, std::size_t step, std::array<std::uint64_t, 256>& overall,
@@ -131,14 +158,15 @@ void survey_sample(const SectionSample& sample, std::size_t step, std::array<std
     const std::size_t head_length = sample.bytes.size();
     for (std::size_t start = 0; start < head_length; start += step) {
         const std::size_t end = std::min(head_length, start + step);
-        for (std::size_t i = start; i < end; ++i)
-            ++overall[head[i]];
+        count_runs(head, start, end, overall);
         const std::size_t visible_start = start + first_visible(head + start, end - start);
         std::size_t last_change = 0;
         std::size_t changes = 0;
-        for (std::size_t i = visible_start; i < end; ++i) {
-            ++visible[head[i]];
-            if (i == visible_start || head[i] == head[i - 1] || changes >= CHANGES_PER_SECTION)
+        // A letter changes only where a run begins.
+        for (std::size_t i = visible_start, run_ends = i; i < end; i = run_ends) {
+            run_ends = run_end(head, i, end);
+            visible[head[i]] += run_ends - i;
+            if (i == visible_start || changes >= CHANGES_PER_SECTION)
                 continue;
             if (!is_next_letter(head[i - 1], head[i])) {
                 last_change = 0;

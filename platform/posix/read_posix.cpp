@@ -2,28 +2,20 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <linux/aio_abi.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix/background_reads.h"
 
 namespace {
 
 const char* last_read_failure = "";
 
-// The kernel's own asynchronous reads: no thread, the disk reads while the
-// caller works. Set up once; where the kernel refuses, reads are made
-// at once instead.
-aio_context_t read_context = 0;
-bool read_context_tried = false;
-
 // The reads started and not yet waited for, by the buffer they fill.
 struct MediumRead {
     const void* data = nullptr;
-    bool in_background = false;
     bool done = false;
     // Bytes, or -1 and `error`.
     ssize_t result = 0;
@@ -37,16 +29,6 @@ MediumRead* medium_read_into(const void* data)
         if (read.data == data)
             return &read;
     return nullptr;
-}
-
-bool background_reads()
-{
-    if (!read_context_tried) {
-        read_context_tried = true;
-        if (syscall(SYS_io_setup, platform::MEDIUM_READS_AT_ONCE, &read_context) != 0)
-            read_context = 0;
-    }
-    return read_context != 0;
 }
 
 } // namespace
@@ -101,20 +83,8 @@ void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::u
         return;
     *read = MediumRead{};
     read->data = data;
-    if (background_reads()) {
-        iocb request{};
-        request.aio_data = reinterpret_cast<std::uintptr_t>(data);
-        request.aio_lio_opcode = IOCB_CMD_PREAD;
-        request.aio_fildes = static_cast<std::uint32_t>(file);
-        request.aio_buf = reinterpret_cast<std::uintptr_t>(data);
-        request.aio_nbytes = length;
-        request.aio_offset = static_cast<std::int64_t>(offset);
-        iocb* requests[] = {&request};
-        if (syscall(SYS_io_submit, read_context, 1, requests) == 1) {
-            read->in_background = true;
-            return;
-        }
-    }
+    if (background_reads::start(static_cast<int>(file), data, length, offset))
+        return;
     do
         read->result = pread(static_cast<int>(file), data, length, static_cast<off_t>(offset));
     while (read->result < 0 && errno == EINTR);
@@ -131,21 +101,19 @@ bool finish_medium_read(const void* data, std::uint32_t& got)
     }
     // The reads end in any order; each outcome waits in its own entry.
     while (!read->done) {
-        io_event event{};
-        const long count = syscall(SYS_io_getevents, read_context, 1, 1, &event, nullptr);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count != 1) {
+        const void* filled = nullptr;
+        std::int64_t result = 0;
+        if (!background_reads::wait_for_one(filled, result)) {
             last_read_failure = std::strerror(errno);
             read->data = nullptr;
             return false;
         }
-        MediumRead* const ended = medium_read_into(reinterpret_cast<const void*>(event.data));
+        MediumRead* const ended = medium_read_into(filled);
         if (ended == nullptr)
             continue;
         ended->done = true;
-        ended->result = event.res < 0 ? -1 : static_cast<ssize_t>(event.res);
-        ended->error = event.res < 0 ? static_cast<int>(-event.res) : 0;
+        ended->result = result < 0 ? -1 : static_cast<ssize_t>(result);
+        ended->error = result < 0 ? static_cast<int>(-result) : 0;
     }
     read->data = nullptr;
     if (read->result < 0) {

@@ -12,6 +12,17 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
+ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments)
+{
+    if (refused.empty())
+        return run_checker(arguments);
+    ProgramRun run;
+    run.program = DENY_SYSCALLS_BINARY;
+    run.arguments = {refused, FILEGEN_CHECK_BINARY};
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    return run_program(run);
+}
+
 ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector<std::string>& arguments)
 {
     ProgramRun run;

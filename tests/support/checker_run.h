@@ -11,6 +11,10 @@
 // terminal).
 ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error_on_terminal = false);
 
+// filegen-check with `arguments`, with the system calls named in `refused`
+// (comma-separated; none when empty) failing as on a kernel without them.
+ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments);
+
 // `script` run by /bin/sh with the checker's path as $0 and `arguments`
 // as $1, $2, ...: for pipes and redirections of its streams.
 ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector<std::string>& arguments);
