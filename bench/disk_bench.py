@@ -19,7 +19,10 @@ one program is held against another (filegen-write against filegen, the
 checker against dd), the two run next to each other in every round and the
 ratio is the median of their ratios round by round, the ratio of their
 medians beside it: the disk of a shared host is faster or slower for a
-while, and neighbours share its moment.
+while, and neighbours share its moment. After each drop of the page cache
+it waits for the machine to settle (a second, and one more for every 2 GB
+the drop freed): a virtual machine hands freed memory back to its host in
+the seconds after, and a run started at once competes with that.
 
     sudo python3 bench/disk_bench.py /var/tmp
     sudo python3 bench/disk_bench.py /var/tmp --size 20000000000 --rounds 3
@@ -58,6 +61,10 @@ CHECK = "filegen-check"
 CAT = "cat"
 DD_READ = "dd iflag=direct bs=4M"
 
+# Runs held against each other go as a group.
+WRITER_GROUPS = [[ZERO, WRITER_ZERO], [ALPHABET, WRITER_ALPHABET], [DD], [DD_DIRECT], [FLOOR]]
+READER_GROUPS = [[CHECK, DD_READ], [CAT]]
+
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -85,9 +92,16 @@ def cached_bytes():
 
 
 def cold_cache():
+    """Drops the page cache, then lets the machine settle. A virtual machine
+    hands the memory a drop freed back to its host over the next seconds, and
+    a run started at once competes with that: measured here, a check right
+    after dropping 7.5 GB took up to half again as long as one started 4 s
+    later. So it waits a second, and a second more for every 2 GB freed."""
+    before = cached_bytes()
     subprocess.run(["sync"], check=True)
     with open("/proc/sys/vm/drop_caches", "w") as drop:
         drop.write("3\n")
+    time.sleep(1 + max(0, before - cached_bytes()) / 2e9)
 
 
 def timed_command(argv, stdout=subprocess.DEVNULL):
@@ -120,7 +134,6 @@ def writers(build_dir, probe, size):
             return usage.seconds, cached_bytes() - before
         return measure
 
-    # Each filegen-write run follows the filegen run it is held against.
     return {
         ZERO: session([b"1", b"N"]),
         WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), path]),
@@ -136,7 +149,6 @@ def writers(build_dir, probe, size):
 
 def readers(build_dir):
     check = os.path.join(build_dir, "filegen-check")
-    # The checker and the read it is held against run next to each other.
     return {
         CHECK: lambda path: timed_command([check, path]),
         DD_READ: lambda path: timed_command(["dd", f"if={path}", "iflag=direct", "bs=4M", "of=/dev/null"]),
@@ -144,9 +156,15 @@ def readers(build_dir):
     }
 
 
-def rotate(names, round_index):
-    shift = round_index % len(names)
-    return names[shift:] + names[:shift]
+def round_order(groups, round_index):
+    """The runs of one round: the groups in rotating order, so that no run
+    always follows the same one; the runs held against each other, a group,
+    next to each other, first one then the other leading."""
+    shift = round_index % len(groups)
+    order = []
+    for group in groups[shift:] + groups[:shift]:
+        order += group if round_index % 2 == 0 else group[::-1]
+    return order
 
 
 def median_speed(runs, size):
@@ -173,7 +191,7 @@ def main():
         write = writers(args.build_dir, probe, size)
         checked = os.path.join(workdir, "checked.dat")
         for round_index in range(args.rounds):
-            for name in rotate(list(write), round_index):
+            for name in round_order(WRITER_GROUPS, round_index):
                 path = os.path.join(workdir, "written.dat")
                 cold_cache()
                 write_runs[name].append(to_disk(lambda: write[name](path)))
@@ -184,7 +202,7 @@ def main():
                     os.remove(path)
         read = readers(args.build_dir)
         for round_index in range(args.rounds):
-            for name in rotate(list(read), round_index):
+            for name in round_order(READER_GROUPS, round_index):
                 cold_cache()
                 read_runs[name].append(Run(*read[name](checked)))
     finally:
