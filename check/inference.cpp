@@ -124,12 +124,15 @@ std::uint64_t sampled_bytes(const SectionSamples& samples)
 
 // Where the run of equal bytes that starts at `from` ends, `to` at the
 // latest. Fills are long runs: compared eight bytes at a time, a sample of
-// them costs little more than reading it.
+// them costs little more than reading it; a period of 1 changes at every
+// byte, and is told at the first.
 std::size_t run_end(const unsigned char* bytes, std::size_t from, std::size_t to)
 {
     const unsigned char value = bytes[from];
-    const std::uint64_t eight_of_them = 0x0101010101010101ULL * value;
     std::size_t i = from + 1;
+    if (i == to || bytes[i] != value)
+        return i;
+    const std::uint64_t eight_of_them = 0x0101010101010101ULL * value;
     for (std::uint64_t word = 0; i + 8 <= to; i += 8) {
         std::memcpy(&word, bytes + i, 8);
         if (word != eight_of_them)
@@ -138,14 +141,6 @@ std::size_t run_end(const unsigned char* bytes, std::size_t from, std::size_t to
     while (i < to && bytes[i] == value)
         ++i;
     return i;
-}
-
-void count_runs(const unsigned char* bytes, std::size_t from, std::size_t to, std::array<std::uint64_t, 256>& counts)
-{
-    for (std::size_t end = from; from < to; from = end) {
-        end = run_end(bytes, from, to);
-        counts[bytes[from]] += end - from;
-    }
 }
 
 // Counts a sample's bytes, and the distances between changes of letter
@@ -158,13 +153,15 @@ void survey_sample(const SectionSample& sample, std::size_t step, std::array<std
     const std::size_t head_length = sample.bytes.size();
     for (std::size_t start = 0; start < head_length; start += step) {
         const std::size_t end = std::min(head_length, start + step);
-        count_runs(head, start, end, overall);
-        const std::size_t visible_start = start + first_visible(head + start, end - start);
+        const std::size_t visible_start = std::min(end, start + first_visible(head + start, end - start));
+        for (std::size_t i = start; i < visible_start; ++i)
+            ++overall[head[i]];
         std::size_t last_change = 0;
         std::size_t changes = 0;
         // A letter changes only where a run begins.
         for (std::size_t i = visible_start, run_ends = i; i < end; i = run_ends) {
             run_ends = run_end(head, i, end);
+            overall[head[i]] += run_ends - i;
             visible[head[i]] += run_ends - i;
             if (i == visible_start || changes >= CHANGES_PER_SECTION)
                 continue;
