@@ -31,7 +31,7 @@ import sys
 import time
 
 from pty_runs import Usage, read_probe, run_session
-from run_bench import build_release, flat_memory_verdict
+from run_bench import build_release, flat_memory
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # cmp's time over the checker's on the same cached file: at least this.
@@ -165,25 +165,16 @@ def report(files, size, seconds, peaks, previous):
     return not missed
 
 
-def flat_memory(tools, directory, sizes):
+def checker_memory(tools, directory, sizes):
     """The checker's peak resident memory reading alphabet files of `sizes`
     from the medium, picture drawn; whether it stays flat."""
-    os.makedirs(directory, exist_ok=True)
-    peaks = []
-    try:
-        for size in sizes:
-            path = os.path.join(directory, f"flat-{size}.dat")
-            usage = run_session(tools.probe, tools.program, path, size, MODES[1].answers, stdout_to_terminal=False)
-            if usage.status != 0 or os.stat(path).st_size != size:
-                sys.exit(f"{size:,} bytes: filegen ended with status {usage.status}")
-            checked = timed(tools.probe, [tools.checker, "--plot", path + ".svg", path], path + ".probe")
-            os.unlink(path)
-            peaks.append(checked.peak_kib)
-            print(f"{size:>16,} bytes from the medium: {size / checked.seconds / 1e6:8.0f} MB/s, "
-                  f"peak {checked.peak_kib:,} KiB")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    return flat_memory_verdict(peaks)
+    def measure(path, size):
+        usage = run_session(tools.probe, tools.program, path, size, MODES[1].answers, stdout_to_terminal=False)
+        if usage.status != 0 or os.stat(path).st_size != size:
+            sys.exit(f"{size:,} bytes: filegen ended with status {usage.status}")
+        return timed(tools.probe, [tools.checker, "--plot", path + ".svg", path], path + ".probe"), "from the medium"
+
+    return flat_memory(directory, sizes, measure)
 
 
 def main():
@@ -202,7 +193,7 @@ def main():
         shutil.rmtree(args.dir, ignore_errors=True)
     if args.flat_memory:
         sizes = [int(size) for size in args.memory_sizes.split(",")]
-        met = flat_memory(tools, args.flat_memory, sizes) and met
+        met = checker_memory(tools, args.flat_memory, sizes) and met
     return 0 if met else 1
 
 

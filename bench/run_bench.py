@@ -199,9 +199,23 @@ def paired_ratio(this_seconds, other_seconds):
 FLAT_MEMORY_RATIO = 1.1
 
 
-def flat_memory_verdict(peaks):
-    """Prints how the peak of the largest file compares with the smallest's;
-    whether memory stayed flat."""
+def flat_memory(directory, sizes, measure):
+    """The peak resident memory of one run per size in `directory` (removed
+    afterwards): `measure(path, size)` makes the file of `size` bytes at
+    `path` and returns the usage of the run measured and the words that say
+    where it went. Prints each and how the peak of the largest file compares
+    with the smallest's; whether memory stayed flat."""
+    os.makedirs(directory, exist_ok=True)
+    peaks = []
+    try:
+        for size in sizes:
+            path = os.path.join(directory, f"flat-{size}.dat")
+            usage, where = measure(path, size)
+            os.unlink(path)
+            peaks.append(usage.peak_kib)
+            print(f"{size:>16,} bytes {where}: {size / usage.seconds / 1e6:8.0f} MB/s, peak {usage.peak_kib:,} KiB")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
     ratio = peaks[-1] / peaks[0]
     met = ratio <= FLAT_MEMORY_RATIO
     print(f"peak of the largest over the smallest: {ratio:.3f} (at most {FLAT_MEMORY_RATIO}): "
@@ -265,16 +279,20 @@ def show_runs(entries, size):
         print(f"{entry.name:40} " + " ".join(f"{speed:.0f}" for speed in speeds))
 
 
-def report(entries, size, big_peak):
-    by_name = {entry.name: entry for entry in entries}
-    # MB/s by the median wall time (what the targets take), the slowest and
-    # the fastest run, and by the median processor time, which other load on
-    # the machine moves less.
-    print(f"\n{'run':40} {'MB/s':>7} {'slowest':>8} {'fastest':>8} {'CPU MB/s':>9} {'peak KiB':>9}")
+def print_entries(entries, size, width):
+    """MB/s by the median wall time (what the targets take), the slowest and
+    the fastest run, and by the median processor time, which other load on
+    the machine moves less; the peak resident memory."""
+    print(f"\n{'run':{width}} {'MB/s':>7} {'slowest':>8} {'fastest':>8} {'CPU MB/s':>9} {'peak KiB':>9}")
     for entry in entries:
         seconds = [run.seconds for run in entry.runs]
-        print(f"{entry.name:40} {entry.throughput(size):7.0f} {size / max(seconds) / 1e6:8.0f} "
+        print(f"{entry.name:{width}} {entry.throughput(size):7.0f} {size / max(seconds) / 1e6:8.0f} "
               f"{size / min(seconds) / 1e6:8.0f} {entry.throughput(size, 'cpu_seconds'):9.0f} {entry.peak():9}")
+
+
+def report(entries, size, big_peak):
+    by_name = {entry.name: entry for entry in entries}
+    print_entries(entries, size, 40)
 
     def ratio(name, other):
         return by_name[name].throughput(size) / by_name[other].throughput(size)

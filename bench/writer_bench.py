@@ -17,12 +17,11 @@ picture drawn, and its peak resident memory must not grow with the file.
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 
-from run_bench import (MODES, Entry, build_release, filesystem_of, flat_memory_verdict, measure_rounds,
-                       mount_tmpfs, run_command)
+from run_bench import (MODES, Entry, build_release, filesystem_of, flat_memory, measure_rounds, mount_tmpfs,
+                       print_entries, run_command)
 
 RATIO_TO_PREVIOUS = 0.97
 TIMED_MODES = [MODES[0], MODES[2]]
@@ -63,11 +62,7 @@ def compare(writer, probe, previous, directory, size, rounds):
     entries = make_entries(writer, probe, previous, size)
     measure_rounds(entries, directory, size, rounds)
     by_name = {entry.name: entry for entry in entries}
-    print(f"\n{'run':36} {'MB/s':>7} {'slowest':>8} {'fastest':>8} {'CPU MB/s':>9} {'peak KiB':>9}")
-    for entry in entries:
-        seconds = [run.seconds for run in entry.runs]
-        print(f"{entry.name:36} {entry.throughput(size):7.0f} {size / max(seconds) / 1e6:8.0f} "
-              f"{size / min(seconds) / 1e6:8.0f} {entry.throughput(size, 'cpu_seconds'):9.0f} {entry.peak():9}")
+    print_entries(entries, size, 36)
     met = True
     print()
     for mode in TIMED_MODES:
@@ -80,25 +75,17 @@ def compare(writer, probe, previous, directory, size, rounds):
     return met
 
 
-def flat_memory(writer, probe, directory, sizes):
+def writer_memory(writer, probe, directory, sizes):
     """This writer's peak resident memory writing alphabet files of `sizes`,
     picture drawn; whether it stays flat."""
-    os.makedirs(directory, exist_ok=True)
-    peaks = []
-    try:
-        for size in sizes:
-            path = os.path.join(directory, f"flat-{size}.dat")
-            usage = run_command(probe, [writer, "--size", str(size), "--fill", "alphabet", "--plot", path + ".svg",
-                                        path], path)
-            if usage.status != 0 or os.stat(path).st_size != size:
-                sys.exit(f"{size:,} bytes: filegen-write ended with status {usage.status}")
-            os.unlink(path)
-            peaks.append(usage.peak_kib)
-            print(f"{size:>16,} bytes to {filesystem_of(directory)}: {size / usage.seconds / 1e6:6.0f} MB/s, "
-                  f"peak {usage.peak_kib:,} KiB")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    return flat_memory_verdict(peaks)
+    def measure(path, size):
+        usage = run_command(probe, [writer, "--size", str(size), "--fill", "alphabet", "--plot", path + ".svg",
+                                    path], path)
+        if usage.status != 0 or os.stat(path).st_size != size:
+            sys.exit(f"{size:,} bytes: filegen-write ended with status {usage.status}")
+        return usage, f"to {filesystem_of(directory)}"
+
+    return flat_memory(directory, sizes, measure)
 
 
 def main():
@@ -117,7 +104,7 @@ def main():
                 subprocess.run(["umount", args.dir], check=False)
     if args.flat_memory:
         sizes = [int(size) for size in args.memory_sizes.split(",")]
-        met = flat_memory(writer, probe, args.flat_memory, sizes) and met
+        met = writer_memory(writer, probe, args.flat_memory, sizes) and met
     return 0 if met else 1
 
 
