@@ -6,6 +6,8 @@
 
 #include "util/byte_size.h"
 
+namespace check {
+
 const char CHECK_USAGE[] =
     "Usage: filegen-check [OPTION]... FILE\n"
     "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
@@ -98,23 +100,23 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
     std::uint64_t number = 0;
     switch (code) {
     case FILL: {
-        std::int32_t mode = FILL_ZERO;
-        if (fill_mode_named(value, mode))
+        std::int32_t mode = format::FILL_ZERO;
+        if (format::fill_mode_named(value, mode))
             return state_fill_mode(stated, mode, "--fill", error);
         return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
     }
     case PERIOD:
-        if (!parse_whole_number(value, UINT32_MAX, number) || number == 0)
+        if (!util::parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.has_letter_period = true;
         stated.letter_period = static_cast<std::uint32_t>(number);
-        return state_fill_mode(stated, FILL_ALPHABET, "--period", error);
+        return state_fill_mode(stated, format::FILL_ALPHABET, "--period", error);
     case CHAR:
-        if (!parse_whole_number(value, 255, number))
+        if (!util::parse_whole_number(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.has_fill_byte = true;
         stated.fill_byte = static_cast<unsigned char>(number);
-        return state_fill_mode(stated, FILL_CHAR, "--char", error);
+        return state_fill_mode(stated, format::FILL_CHAR, "--char", error);
     case CHECKPOINTS:
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0)
             return fail(error, "--checkpoints takes on or off, not '%s'", value);
@@ -122,7 +124,7 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
         stated.checkpoints = std::strcmp(value, "on") == 0;
         return true;
     default:
-        if (!parse_byte_size(value, number))
+        if (!util::parse_byte_size(value, number))
             return fail(error,
                         "--size takes a whole number of bytes up to 18446744073709551615, optionally with K, M, G, "
                         "T, KiB, MiB, GiB or TiB after it, not '%s'",
@@ -202,3 +204,5 @@ bool reads_standard_input(const CheckRequest& request)
 {
     return request.path != nullptr && std::strcmp(request.path, "-") == 0;
 }
+
+} // namespace check

@@ -3,6 +3,8 @@
 
 #include "check/check_settings.h"
 
+namespace check {
+
 struct CheckRequest {
     // The file to check; "-" is standard input.
     const char* path = nullptr;
@@ -30,3 +32,5 @@ bool reads_standard_input(const CheckRequest& request);
 
 // What the checker takes and does, for --help.
 extern const char CHECK_USAGE[];
+
+} // namespace check

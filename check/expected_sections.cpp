@@ -4,21 +4,23 @@
 
 #include "platform/platform.h"
 
-bool begin_expected_sections(const FileLayout& layout, ExpectedSections& sections)
+namespace check {
+
+bool begin_expected_sections(const format::FileLayout& layout, ExpectedSections& sections)
 {
-    const std::size_t bytes = section_buffer_bytes(layout);
+    const std::size_t bytes = format::section_buffer_bytes(layout);
     // Fresh pages are zero, as the builder wants them.
     void* pages = platform::allocate_pages(bytes);
     if (pages == nullptr)
         return false;
-    sections.builder = make_section_builder(layout, static_cast<char*>(pages), bytes);
+    sections.builder = format::make_section_builder(layout, static_cast<char*>(pages), bytes);
     sections.buffer_bytes = bytes;
     return true;
 }
 
 const char* expected_section(ExpectedSections& sections, std::uint64_t k)
 {
-    return build_section(sections.builder, k);
+    return format::build_section(sections.builder, k);
 }
 
 void end_expected_sections(ExpectedSections& sections)
@@ -54,3 +56,5 @@ std::size_t first_difference(const char* expected, const unsigned char* found, s
         ++i;
     return i;
 }
+
+} // namespace check

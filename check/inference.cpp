@@ -12,6 +12,8 @@
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
 
+namespace check {
+
 namespace {
 
 // Changes of letter looked at per section: plenty to find the period by
@@ -27,7 +29,7 @@ struct SizeReading {
 
 std::uint32_t section_size_for(std::uint64_t size)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, DEFAULT_SECTION_SIZE));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, format::DEFAULT_SECTION_SIZE));
 }
 
 // The sizes a file without checkpoints tells: its own.
@@ -46,12 +48,12 @@ SizeReading size_from_checkpoints(const SectionSamples& samples, std::uint64_t f
         std::int32_t number = 0;
         std::uint32_t size = 0;
         if (!read_checkpoint(sample.bytes.data(), sample.bytes.size(), number, size) || size == 0 ||
-            size > DEFAULT_SECTION_SIZE || (sample.offset > 0 && size != DEFAULT_SECTION_SIZE))
+            size > format::DEFAULT_SECTION_SIZE || (sample.offset > 0 && size != format::DEFAULT_SECTION_SIZE))
             continue;
-        if (size < DEFAULT_SECTION_SIZE)
+        if (size < format::DEFAULT_SECTION_SIZE)
             return {size, size, false, true};
-        if (file_size < DEFAULT_SECTION_SIZE)
-            return {size, DEFAULT_SECTION_SIZE, true, true};
+        if (file_size < format::DEFAULT_SECTION_SIZE)
+            return {size, format::DEFAULT_SECTION_SIZE, true, true};
         return {size, file_size, false, true};
     }
     return size_as_found(file_size, StatedSettings{});
@@ -65,7 +67,7 @@ bool is_letter(unsigned char byte)
 bool is_next_letter(unsigned char before, unsigned char after)
 {
     return is_letter(before) && is_letter(after) &&
-           numbered_letter(letter_number(static_cast<char>(before)) + 1) == static_cast<char>(after);
+           format::numbered_letter(format::letter_number(static_cast<char>(before)) + 1) == static_cast<char>(after);
 }
 
 // Where the fill of a section shows: past its checkpoint when one is
@@ -75,9 +77,9 @@ std::size_t first_visible(const unsigned char* section, std::size_t available)
     std::int32_t number = 0;
     std::uint32_t size = 0;
     if (!read_checkpoint(section, available, number, size))
-        return std::min(available, CHECKPOINT_RECORD_MAX);
-    char record[CHECKPOINT_RECORD_MAX];
-    return write_checkpoint(record, number, size) + 1;
+        return std::min(available, format::CHECKPOINT_RECORD_MAX);
+    char record[format::CHECKPOINT_RECORD_MAX];
+    return format::write_checkpoint(record, number, size) + 1;
 }
 
 // Whether the letters of [from, to) are those of the first section with
@@ -85,7 +87,7 @@ std::size_t first_visible(const unsigned char* section, std::size_t available)
 bool first_section_letters(const unsigned char* head, std::size_t from, std::size_t to, std::uint64_t period)
 {
     for (std::size_t i = from; i < to; ++i)
-        if (static_cast<char>(head[i]) != numbered_letter(i / period))
+        if (static_cast<char>(head[i]) != format::numbered_letter(i / period))
             return false;
     return true;
 }
@@ -207,7 +209,7 @@ HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_s
     // whose letter tells which multiple.
     if (first_section_changes.size() == 1) {
         const std::size_t at = first_section_changes.front();
-        std::uint64_t multiple = letter_number(static_cast<char>(head[at]));
+        std::uint64_t multiple = format::letter_number(static_cast<char>(head[at]));
         if (multiple == 0)
             multiple = 52;
         if (at % multiple == 0)
@@ -239,7 +241,7 @@ struct Agreement {
     }
 };
 
-Agreement agreement_with(const FileLayout& layout, const SectionSamples& samples)
+Agreement agreement_with(const format::FileLayout& layout, const SectionSamples& samples)
 {
     Agreement agreement;
     ExpectedSections sections;
@@ -252,7 +254,7 @@ Agreement agreement_with(const FileLayout& layout, const SectionSamples& samples
             const std::uint64_t k = at / layout.section_size;
             const std::uint64_t within = at % layout.section_size;
             const auto compared = static_cast<std::size_t>(
-                std::min<std::uint64_t>(section_length(layout, k) - within, end - at));
+                std::min<std::uint64_t>(format::section_length(layout, k) - within, end - at));
             const char* expected = expected_section(sections, k) + within;
             matches += compared - differing_bytes(expected, sample.bytes.data() + (at - sample.offset), compared);
             at += compared;
@@ -265,16 +267,16 @@ Agreement agreement_with(const FileLayout& layout, const SectionSamples& samples
 }
 
 // A layout of the fill alone: mode, period, byte and checkpoints.
-FileLayout fill_of(std::int32_t fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
+format::FileLayout fill_of(std::int32_t fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
 {
-    FileLayout fill;
+    format::FileLayout fill;
     fill.fill_mode = fill_mode;
     fill.letter_period = letter_period;
     fill.fill_byte = fill_byte;
     return fill;
 }
 
-void add_fill(std::vector<FileLayout>& fills, const FileLayout& fill, const StatedSettings& stated)
+void add_fill(std::vector<format::FileLayout>& fills, const format::FileLayout& fill, const StatedSettings& stated)
 {
     if ((stated.has_fill_mode && fill.fill_mode != stated.fill_mode) ||
         (stated.has_letter_period && fill.letter_period != stated.letter_period) ||
@@ -286,27 +288,27 @@ void add_fill(std::vector<FileLayout>& fills, const FileLayout& fill, const Stat
 
 // The fills worth trying, in the order preferred when two give the same
 // bytes: zero, then a character, then the alphabet.
-std::vector<FileLayout> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
+std::vector<format::FileLayout> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
 {
-    std::vector<FileLayout> fills;
-    add_fill(fills, fill_of(FILL_ZERO, DEFAULT_LETTER_PERIOD, 0), stated);
+    std::vector<format::FileLayout> fills;
+    add_fill(fills, fill_of(format::FILL_ZERO, format::DEFAULT_LETTER_PERIOD, 0), stated);
     if (stated.has_fill_byte) {
-        add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
+        add_fill(fills, fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
     } else {
         // A character of 0 is the zero fill over again, unless stated.
         for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
-            if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == FILL_CHAR))
-                add_fill(fills, fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, byte), stated);
+            if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == format::FILL_CHAR))
+                add_fill(fills, fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, byte), stated);
     }
     if (stated.has_letter_period) {
-        add_fill(fills, fill_of(FILL_ALPHABET, stated.letter_period, 0), stated);
+        add_fill(fills, fill_of(format::FILL_ALPHABET, stated.letter_period, 0), stated);
     } else {
         for (std::uint32_t period : survey.periods)
-            add_fill(fills, fill_of(FILL_ALPHABET, period, 0), stated);
+            add_fill(fills, fill_of(format::FILL_ALPHABET, period, 0), stated);
     }
     // An empty file shows no letters, and any period gives it.
     if (fills.empty() && survey.empty)
-        add_fill(fills, fill_of(FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0), stated);
+        add_fill(fills, fill_of(format::FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0), stated);
     return fills;
 }
 
@@ -332,10 +334,10 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
         if (stated.has_checkpoints && checkpoints != stated.checkpoints)
             continue;
         const SizeReading& size = checkpoints ? with_checkpoints : without_checkpoints;
-        for (const FileLayout& fill : candidate_fills(survey, stated)) {
+        for (const format::FileLayout& fill : candidate_fills(survey, stated)) {
             // The writer never leaves the checkpoints out of the alphabet
             // fill; only a statement makes that a reading.
-            if (fill.fill_mode == FILL_ALPHABET && !checkpoints && !stated.has_fill_mode)
+            if (fill.fill_mode == format::FILL_ALPHABET && !checkpoints && !stated.has_fill_mode)
                 continue;
             Candidate candidate;
             candidate.expected.layout = fill;
@@ -367,9 +369,9 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
     inference.expected = best->expected;
     if (best->agreement.bytes != sampled || stated.has_fill_mode)
         return inference;
-    if (best->expected.layout.fill_mode == FILL_ZERO) {
+    if (best->expected.layout.fill_mode == format::FILL_ZERO) {
         inference.has_alternative = true;
-        inference.alternative = fill_of(FILL_CHAR, DEFAULT_LETTER_PERIOD, 0);
+        inference.alternative = fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, 0);
         inference.alternative.checkpoints = best->expected.layout.checkpoints;
         return inference;
     }
@@ -389,8 +391,8 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
 SectionSamples head_samples(const unsigned char* head, std::size_t head_length)
 {
     SectionSamples samples;
-    for (std::size_t start = 0; start < head_length; start += DEFAULT_SECTION_SIZE) {
-        const std::size_t end = std::min<std::size_t>(head_length, start + DEFAULT_SECTION_SIZE);
+    for (std::size_t start = 0; start < head_length; start += format::DEFAULT_SECTION_SIZE) {
+        const std::size_t end = std::min<std::size_t>(head_length, start + format::DEFAULT_SECTION_SIZE);
         samples.push_back({start, std::vector<unsigned char>(head + start, head + end)});
     }
     return samples;
@@ -412,3 +414,5 @@ std::vector<std::uint64_t> sampled_sections(std::uint64_t sections)
         chosen.push_back(FIRST_SAMPLED - 1 + rest / SPREAD_SAMPLES * i + (rest % SPREAD_SAMPLES) * i / SPREAD_SAMPLES);
     return chosen;
 }
+
+} // namespace check

@@ -9,9 +9,11 @@
 
 #include "check/check_settings.h"
 
+namespace check {
+
 // How much of the file's head the inference reads: enough sections that a
 // damaged one among them cannot decide it.
-inline constexpr std::size_t INFERENCE_HEAD_BYTES = 8 * std::size_t{DEFAULT_SECTION_SIZE};
+inline constexpr std::size_t INFERENCE_HEAD_BYTES = 8 * std::size_t{format::DEFAULT_SECTION_SIZE};
 
 // The period that stands for every period longer than a section: with it
 // the letter never advances.
@@ -25,7 +27,7 @@ struct Inference {
     ExpectedFile expected;
     // Other settings that give exactly the same bytes, when there are any.
     bool has_alternative = false;
-    FileLayout alternative;
+    format::FileLayout alternative;
 };
 
 // Bytes read from the file at `offset`, a multiple of the full section
@@ -54,3 +56,5 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
 
 // The first `head_length` bytes of a file cut into samples of a section.
 SectionSamples head_samples(const unsigned char* head, std::size_t head_length);
+
+} // namespace check

@@ -2,6 +2,8 @@
 
 #include "check/json_writer.h"
 
+namespace check {
+
 namespace {
 
 
@@ -13,23 +15,23 @@ const char* source(bool stated)
 void write_settings(JsonWriter& json, const Inference& inference, const StatedSettings& stated,
                     const CheckedSubject& subject)
 {
-    const FileLayout& layout = inference.expected.layout;
+    const format::FileLayout& layout = inference.expected.layout;
     json.begin_object("settings");
     json.begin_object("fill");
-    json.string("value", fill_mode_name(layout.fill_mode));
+    json.string("value", format::fill_mode_name(layout.fill_mode));
     json.string("source", source(stated.has_fill_mode));
     json.end_object();
     json.begin_object("letter_period");
-    if (layout.fill_mode != FILL_ALPHABET || layout.letter_period == LONGER_THAN_ANY_SECTION)
+    if (layout.fill_mode != format::FILL_ALPHABET || layout.letter_period == LONGER_THAN_ANY_SECTION)
         json.null("value");
     else
         json.number("value", layout.letter_period);
     json.boolean("longer_than_a_section",
-                 layout.fill_mode == FILL_ALPHABET && layout.letter_period == LONGER_THAN_ANY_SECTION);
+                 layout.fill_mode == format::FILL_ALPHABET && layout.letter_period == LONGER_THAN_ANY_SECTION);
     json.string("source", source(stated.has_letter_period));
     json.end_object();
     json.begin_object("fill_byte");
-    if (layout.fill_mode == FILL_CHAR)
+    if (layout.fill_mode == format::FILL_CHAR)
         json.number("value", layout.fill_byte);
     else
         json.null("value");
@@ -50,8 +52,8 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
     json.string("inferred_from", subject.stream ? "stream_head" : "sampled_sections");
     if (inference.has_alternative) {
         json.begin_object("same_bytes_as");
-        json.string("fill", fill_mode_name(inference.alternative.fill_mode));
-        if (inference.alternative.fill_mode == FILL_CHAR)
+        json.string("fill", format::fill_mode_name(inference.alternative.fill_mode));
+        if (inference.alternative.fill_mode == format::FILL_CHAR)
             json.number("fill_byte", inference.alternative.fill_byte);
         json.boolean("checkpoints", inference.alternative.checkpoints);
         json.end_object();
@@ -72,10 +74,10 @@ void write_ranges(JsonWriter& json, const char* key, const RangeList& ranges)
 }
 
 // The read speed and the marks of every region, in order of offset.
-void write_regions(JsonWriter& json, const std::vector<Region>& regions)
+void write_regions(JsonWriter& json, const std::vector<speed::Region>& regions)
 {
     json.begin_array("regions");
-    for (const Region& region : regions) {
+    for (const speed::Region& region : regions) {
         json.begin_object();
         json.number("offset", region.offset);
         json.number("length", region.length);
@@ -85,9 +87,9 @@ void write_regions(JsonWriter& json, const std::vector<Region>& regions)
             json.number("bytes_per_second", static_cast<std::uint64_t>(region.bytes_per_second() + 0.5));
         else
             json.null("bytes_per_second");
-        json.boolean("damaged", (region.marks & MARK_DAMAGED) != 0);
-        json.boolean("misplaced", (region.marks & MARK_MISPLACED) != 0);
-        json.boolean("unreadable", (region.marks & MARK_UNREADABLE) != 0);
+        json.boolean("damaged", (region.marks & speed::MARK_DAMAGED) != 0);
+        json.boolean("misplaced", (region.marks & speed::MARK_MISPLACED) != 0);
+        json.boolean("unreadable", (region.marks & speed::MARK_UNREADABLE) != 0);
         json.end_object();
     }
     json.end_array();
@@ -171,3 +173,5 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_object();
     return json.text() + "\n";
 }
+
+} // namespace check

@@ -6,6 +6,8 @@
 #include "util/format_rate.h"
 #include "util/format_thousands.h"
 
+namespace check {
+
 namespace {
 
 // Files below this check in a moment; a line would only flicker.
@@ -39,13 +41,13 @@ void show_progress(Progress& progress, std::uint64_t done)
     const double speed = static_cast<double>(done - progress.drawn_bytes) / interval;
     const double average = static_cast<double>(done) / (now - progress.started);
     char speed_text[48];
-    format_speed(speed_text, sizeof speed_text, speed, platform::end_orderly);
+    util::format_speed(speed_text, sizeof speed_text, speed, platform::end_orderly);
     char left_text[32];
-    format_duration(left_text, sizeof left_text,
+    util::format_duration(left_text, sizeof left_text,
                     average > 0 ? static_cast<double>(progress.total - done) / average : 0);
     const auto percent = static_cast<unsigned>(progress.total ? done * 100 / progress.total : 100);
 
-    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", format_thousands(done, platform::end_orderly),
+    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", util::format_thousands(done, platform::end_orderly),
                  percent, speed_text, left_text);
     std::fflush(stderr);
     progress.drawn_at = now;
@@ -61,3 +63,5 @@ double end_progress(Progress& progress)
     }
     return platform::monotonic_seconds() - progress.started;
 }
+
+} // namespace check

@@ -8,11 +8,13 @@
 #include "platform/platform.h"
 #include "util/format_thousands.h"
 
+namespace check {
+
 namespace {
 
 std::string thousands(std::uint64_t value)
 {
-    return format_thousands(value, platform::end_orderly);
+    return util::format_thousands(value, platform::end_orderly);
 }
 
 // "1 byte", "2 bytes", "1,000,000 bytes".
@@ -33,14 +35,14 @@ std::string describe_byte(int byte)
     return text;
 }
 
-std::string describe_fill(const FileLayout& fill)
+std::string describe_fill(const format::FileLayout& fill)
 {
     switch (fill.fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         if (fill.letter_period == LONGER_THAN_ANY_SECTION)
             return "alphabet fill, letter period longer than a section";
         return "alphabet fill, letter period " + thousands(fill.letter_period);
-    case FILL_CHAR: {
+    case format::FILL_CHAR: {
         std::string text = "character " + std::to_string(fill.fill_byte);
         if (fill.fill_byte > 0x20 && fill.fill_byte < 0x7f)
             text += std::string(" '") + static_cast<char>(fill.fill_byte) + "'";
@@ -51,7 +53,7 @@ std::string describe_fill(const FileLayout& fill)
     }
 }
 
-std::string describe_checkpoints(const FileLayout& fill)
+std::string describe_checkpoints(const format::FileLayout& fill)
 {
     return fill.checkpoints ? "checkpoints on" : "checkpoints off";
 }
@@ -105,7 +107,7 @@ void report_stream_head(std::uint64_t head_bytes)
 
 void report_settings(const Inference& inference, const StatedSettings& stated, std::uint64_t file_size)
 {
-    const FileLayout& layout = inference.expected.layout;
+    const format::FileLayout& layout = inference.expected.layout;
     if (file_size == 0 && !stated.has_size) {
         std::printf("settings:  none to infer: the file is empty\n");
         return;
@@ -218,7 +220,7 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected_fil
                         thousands(expected).c_str());
     }
     char speed[64];
-    format_speed(speed, sizeof speed,
+    util::format_speed(speed, sizeof speed,
                  result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0,
                  platform::end_orderly);
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
@@ -231,13 +233,13 @@ void report_cached_bytes(std::uint64_t cached)
                 byte_count(cached).c_str());
 }
 
-void report_speed(const SpeedFigures& figures)
+void report_speed(const speed::SpeedFigures& figures)
 {
     if (figures.timed)
-        std::printf("speed:     %s\n", speed_summary(figures).c_str());
+        std::printf("speed:     %s\n", speed::speed_summary(figures).c_str());
 }
 
-std::string describe_settings(const FileLayout& layout)
+std::string describe_settings(const format::FileLayout& layout)
 {
     return describe_fill(layout) + ", " + describe_checkpoints(layout) + ", sections of " +
            byte_count(layout.section_size);
@@ -260,3 +262,5 @@ std::string describe_verdict(const VerifyResult& result)
         verdict += ", " + byte_count(result.extra_bytes) + " past the end";
     return verdict;
 }
+
+} // namespace check

@@ -10,6 +10,8 @@
 #include "check/verify.h"
 #include "speed/speed_figures.h"
 
+namespace check {
+
 void report_file(const char* path, std::uint64_t file_size);
 void report_stream();
 // Where the settings of a stream came from.
@@ -35,9 +37,11 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected, st
 void report_cached_bytes(std::uint64_t cached);
 
 // The read speed along the file in one line, when anything was read.
-void report_speed(const SpeedFigures& figures);
+void report_speed(const speed::SpeedFigures& figures);
 
 // The settings as the report's settings line gives them, and the verdict in
 // a few words: for the picture's title.
-std::string describe_settings(const FileLayout& layout);
+std::string describe_settings(const format::FileLayout& layout);
 std::string describe_verdict(const VerifyResult& result);
+
+} // namespace check

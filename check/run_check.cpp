@@ -18,6 +18,8 @@
 #include "speed/plot_file.h"
 #include "speed/speed_plot.h"
 
+namespace check {
+
 namespace {
 
 constexpr int INTACT = 0;
@@ -48,7 +50,7 @@ bool read_head(FileHandle file, std::vector<unsigned char>& head)
 // How much of section `k` the inference looks at.
 std::uint64_t sample_bytes(std::uint64_t k)
 {
-    return k < FIRST_SAMPLED ? DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
+    return k < FIRST_SAMPLED ? format::DEFAULT_SECTION_SIZE : SPREAD_SAMPLE_BYTES;
 }
 
 // Sections spread over the whole file, for the inference. A sample that
@@ -56,15 +58,15 @@ std::uint64_t sample_bytes(std::uint64_t k)
 SectionSamples read_samples(FileHandle file, std::uint64_t file_size)
 {
     SectionSamples samples;
-    const std::uint64_t sections = file_size / DEFAULT_SECTION_SIZE + (file_size % DEFAULT_SECTION_SIZE != 0);
+    const std::uint64_t sections = file_size / format::DEFAULT_SECTION_SIZE + (file_size % format::DEFAULT_SECTION_SIZE != 0);
     const std::vector<std::uint64_t> sampled = sampled_sections(sections);
     // Asked for all at once, the scattered samples come from the medium
     // together instead of one seek after the other.
     for (const std::uint64_t k : sampled)
-        platform::read_ahead(file, k * DEFAULT_SECTION_SIZE, sample_bytes(k));
+        platform::read_ahead(file, k * format::DEFAULT_SECTION_SIZE, sample_bytes(k));
     for (const std::uint64_t k : sampled) {
         SectionSample sample;
-        sample.offset = k * DEFAULT_SECTION_SIZE;
+        sample.offset = k * format::DEFAULT_SECTION_SIZE;
         sample.bytes.resize(static_cast<std::size_t>(std::min(sample_bytes(k), file_size - sample.offset)));
         std::uint32_t got = 0;
         std::size_t filled = 0;
@@ -94,14 +96,14 @@ int written(int status)
 // The read speed and the damage along the file, as a picture.
 std::string plot_of(const char* name, const Inference& inference, const VerifyResult& result)
 {
-    PlotCaption caption;
+    speed::PlotCaption caption;
     caption.name = name;
     caption.size = result.read_end;
     caption.settings = describe_settings(inference.expected.layout);
     caption.verdict = describe_verdict(result);
     caption.program = "filegen-check";
     caption.direction = "read";
-    return speed_plot_svg(result.regions.regions(), result.regions.size(), caption);
+    return speed::speed_plot_svg(result.regions.regions(), result.regions.size(), caption);
 }
 
 // Checks the file the request names and reports; `svg` gets the picture
@@ -128,7 +130,7 @@ int check_file(const CheckRequest& request, std::string& svg)
     if (!inference.recognised) {
         if (!stream)
             platform::close_file(file);
-        if (request.stated.has_fill_mode && request.stated.fill_mode == FILL_ALPHABET)
+        if (request.stated.has_fill_mode && request.stated.fill_mode == format::FILL_ALPHABET)
             return fail("the letters of %s show no period: state it with --period%s", name);
         return fail("%s does not look like a file filegen writes: no fill reproduces its first bytes. "
                     "State the settings (see --help) to check it anyway.",
@@ -183,7 +185,7 @@ int check_file(const CheckRequest& request, std::string& svg)
         report_outcome(result, inference.expected, file_size);
         if (undroppable > 0)
             report_cached_bytes(undroppable);
-        report_speed(speed_figures(result.regions.regions()));
+        report_speed(speed::speed_figures(result.regions.regions()));
     }
     if (request.plot_path != nullptr)
         svg = plot_of(name, inference, result);
@@ -220,17 +222,19 @@ int run_check(int argc, char** argv)
     // Named twice by a slip, the file would be lost under its picture.
     if (std::strcmp(request.plot_path, request.path) == 0)
         return fail("the picture %s would be written over the file it is of%s", request.plot_path);
-    PlotFile plot;
+    speed::PlotFile plot;
     std::string failure;
-    if (!claim_plot_file(plot, request.plot_path, failure))
+    if (!speed::claim_plot_file(plot, request.plot_path, failure))
         return fail("cannot write the picture %s: %s", request.plot_path, failure.c_str());
     std::string svg;
     const int status = check_file(request, svg);
     if (svg.empty()) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return status;
     }
-    if (!write_plot_file(plot, svg, failure))
+    if (!speed::write_plot_file(plot, svg, failure))
         return fail("cannot write the picture %s: %s", request.plot_path, failure.c_str());
     return status;
 }
+
+} // namespace check

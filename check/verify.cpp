@@ -10,6 +10,8 @@
 #include "check/report.h"
 #include "platform/platform.h"
 
+namespace check {
+
 namespace {
 
 // A section that cannot be read is read again in pieces of this size, at
@@ -132,12 +134,12 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
     const bool same = found.unreadable.empty() && std::memcmp(expected, found.bytes, found.got) == 0;
     std::uint64_t differing = 0;
     std::uint32_t from = same ? found.got : 0;
-    RegionRecord& regions = result_.regions;
+    speed::RegionRecord& regions = result_.regions;
     for (const ByteRange& range : found.unreadable) {
         differing += note_differences(damage, regions, start + from, expected + from, found.bytes + from,
                                       static_cast<std::size_t>(range.offset - from));
         damage.unreadable.add(start + range.offset, range.length);
-        regions.mark(start + range.offset, range.length, MARK_UNREADABLE);
+        regions.mark(start + range.offset, range.length, speed::MARK_UNREADABLE);
         from = static_cast<std::uint32_t>(range.end());
     }
     if (from < found.got)
@@ -147,7 +149,7 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
     if (missing > 0) {
         damage.ranges.add(start + found.got, missing);
         damage.damaged_bytes += missing;
-        regions.mark(start + found.got, missing, MARK_DAMAGED);
+        regions.mark(start + found.got, missing, speed::MARK_DAMAGED);
     }
     if (differing == 0 && missing == 0 && found.unreadable.empty())
         return go_on;
@@ -165,7 +167,7 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
                            static_cast<std::uint64_t>(named) != index;
     if (misplaced) {
         damage.note_misplaced({index, start, named});
-        regions.mark(start, found.got, MARK_MISPLACED);
+        regions.mark(start, found.got, speed::MARK_MISPLACED);
     }
     if (list_all_) {
         if (differing > 0 || missing > 0)
@@ -184,15 +186,15 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
     VerifyResult result;
     const bool list_all = options.list_all;
     const bool open_ended = options.to_the_end;
-    FileLayout layout = expected.layout;
+    format::FileLayout layout = expected.layout;
     if (open_ended)
         layout.file_size = UNKNOWN_SIZE;
     else if (expected.size_is_lower_bound && file_size != UNKNOWN_SIZE)
         layout.file_size = std::max(file_size, layout.file_size);
     std::uint64_t& expected_size = layout.file_size;
     const std::uint32_t section_size = layout.section_size;
-    result.sections = section_count(layout);
-    result.regions = open_ended ? RegionRecord::of_stream() : RegionRecord::of_size(expected_size);
+    result.sections = format::section_count(layout);
+    result.regions = open_ended ? speed::RegionRecord::of_stream() : speed::RegionRecord::of_size(expected_size);
 
     const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
     auto* recovery_buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
@@ -215,7 +217,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
     double section_started = progress.started;
     for (std::uint64_t index = 0; index < result.sections; ++index) {
         const std::uint64_t start = index * section_size;
-        const std::uint32_t length = section_length(layout, index);
+        const std::uint32_t length = format::section_length(layout, index);
         const char* expected_bytes = expected_section(sections, index);
 
         if (start >= file_size) {
@@ -225,7 +227,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
             result.damage.damaged_sections += result.sections - index;
             result.damage.damaged_bytes += expected_size - start;
             result.damage.ranges.add(start, expected_size - start);
-            result.regions.mark(start, expected_size - start, MARK_DAMAGED);
+            result.regions.mark(start, expected_size - start, speed::MARK_DAMAGED);
             if (list_all)
                 report_missing_sections(index, result.sections - 1, start);
             break;
@@ -243,7 +245,7 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
             if (lost > present)
                 result.damage.damaged_sections += result.sections - index - 1;
             result.damage.unreadable.add(start, lost);
-            result.regions.mark(start, lost, MARK_UNREADABLE);
+            result.regions.mark(start, lost, speed::MARK_UNREADABLE);
             break;
         }
         if (result.read_end < start + present) {
@@ -283,3 +285,5 @@ VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const Expe
     platform::release_pages(piece, RECOVERY_PIECE);
     return result;
 }
+
+} // namespace check

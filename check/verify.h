@@ -10,6 +10,8 @@
 #include "check/damage.h"
 #include "speed/region_record.h"
 
+namespace check {
+
 // The size of a stream, known only once its end has come (no file is as
 // large: file offsets are signed).
 inline constexpr std::uint64_t UNKNOWN_SIZE = UINT64_MAX;
@@ -32,7 +34,7 @@ struct VerifyResult {
     double seconds = 0;
     // The read speed along the file and where the damage lies: over the
     // size it should have (the bytes a stream held, when that is unknown).
-    RegionRecord regions;
+    speed::RegionRecord regions;
     // No memory for the buffers.
     bool out_of_memory = false;
 };
@@ -49,3 +51,5 @@ struct VerifyOptions {
 // opened (UNKNOWN_SIZE for a stream), against `expected`.
 VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                          const VerifyOptions& options);
+
+} // namespace check

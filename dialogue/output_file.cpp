@@ -9,6 +9,8 @@
 #include "run/run_state.h"
 #include "util/alloc_or_abort.h"
 
+namespace interactive {
+
 static constexpr std::size_t NAME_BUFFER_BYTES = 1040;
 
 // The typed name. Like every small block of the run it is never released;
@@ -18,7 +20,7 @@ static char* typed_name = nullptr;
 // A text buffer that starts empty and lives as long as the process.
 static char* new_text_buffer(std::size_t bytes)
 {
-    auto* buffer = static_cast<char*>(alloc_or_abort((bytes + 3) / 4, abort_run));
+    auto* buffer = static_cast<char*>(util::alloc_or_abort((bytes + 3) / 4, abort_run));
     buffer[0] = '\0';
     return buffer;
 }
@@ -56,3 +58,5 @@ void create_output_file(const char* path)
     }
     run_state.output_handle.store(file);
 }
+
+} // namespace interactive

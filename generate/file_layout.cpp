@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace format {
+
 namespace {
 
 constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
@@ -92,3 +94,5 @@ bool fill_mode_named(const char* name, std::int32_t& mode)
     }
     return false;
 }
+
+} // namespace format

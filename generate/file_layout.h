@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace format {
+
 enum FillMode : std::int32_t {
     FILL_ZERO = 1,
     FILL_ALPHABET = 2,
@@ -58,3 +60,5 @@ char first_letter_of_section(const FileLayout& layout, std::uint64_t k);
 // The letter the section after one of `length` bytes starting with `first`
 // starts with.
 char letter_after_section(const FileLayout& layout, char first, std::uint64_t length);
+
+} // namespace format

@@ -7,6 +7,8 @@
 
 #include "generate/file_layout.h"
 
+namespace format {
+
 namespace {
 
 constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
@@ -63,3 +65,5 @@ void lay_letters(char* buffer, std::uint64_t count, std::uint64_t period, char f
         laid += copy;
     }
 }
+
+} // namespace format

@@ -6,6 +6,8 @@
 #include "generate/checkpoint.h"
 #include "generate/fill.h"
 
+namespace format {
+
 namespace {
 
 // Sections start at one of the first 52 periods of the window.
@@ -117,3 +119,5 @@ const char* build_section_at(SectionBuilder& builder, std::uint64_t k, std::uint
     }
     return start;
 }
+
+} // namespace format

@@ -17,6 +17,8 @@
 
 #include "generate/file_layout.h"
 
+namespace format {
+
 struct SectionBuilder {
     FileLayout layout;
     char* buffer = nullptr;
@@ -51,3 +53,5 @@ const char* build_section(SectionBuilder& builder, std::uint64_t k);
 // Section k as `length` bytes whose letters start with `first_letter`: for
 // a writer that carries the letter on from the sections it wrote.
 const char* build_section_at(SectionBuilder& builder, std::uint64_t k, std::uint32_t length, char first_letter);
+
+} // namespace format

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace format;
+
 namespace {
 
 TEST(LetterPeriodForSection, ShortSectionsTakeTheRungOfTheLadder)
@@ -19,7 +21,7 @@ TEST(LetterPeriodForSection, ShortSectionsTakeTheRungOfTheLadder)
         {999999, 5000},   {1000000, 4321},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(letter_period_for_section(c.section_size, 4321), c.period) << "section of " << c.section_size;
+        EXPECT_EQ(format::letter_period_for_section(c.section_size, 4321), c.period) << "section of " << c.section_size;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "util/format_thousands.h"
 
+namespace util {
+
 void format_speed(char* text, std::size_t size, double bytes_per_second, RunEnding end_run)
 {
     const double megabytes = bytes_per_second / 1e6;
@@ -18,3 +20,5 @@ void format_duration(char* text, std::size_t size, double seconds)
     std::snprintf(text, size, "%llu:%02u:%02u", static_cast<unsigned long long>(whole / 3600),
                   static_cast<unsigned>(whole / 60 % 60), static_cast<unsigned>(whole % 60));
 }
+
+} // namespace util

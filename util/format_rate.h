@@ -6,6 +6,8 @@
 
 #include "util/run_ending.h"
 
+namespace util {
+
 // A rate of bytes a second as megabytes a second, one decimal: "208.3 MB/s".
 // The digits are grouped through format_thousands, which ends the run
 // through `end_run` when it has no buffer.
@@ -13,3 +15,5 @@ void format_speed(char* text, std::size_t size, double bytes_per_second, RunEndi
 
 // Seconds, rounded, as hours, minutes and seconds: "1:02:03".
 void format_duration(char* text, std::size_t size, double seconds);
+
+} // namespace util

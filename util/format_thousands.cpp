@@ -4,6 +4,8 @@
 
 #include "util/alloc_or_abort.h"
 
+namespace util {
+
 static constexpr std::size_t RESULT_BUFFER_BYTES = 264;
 
 const char* format_thousands(std::uint64_t value, RunEnding end_run)
@@ -31,3 +33,5 @@ const char* format_thousands(std::uint64_t value, RunEnding end_run)
     std::strcpy(result, cursor);
     return result;
 }
+
+} // namespace util

@@ -6,6 +6,8 @@
 #include "util/format_rate.h"
 #include "util/format_thousands.h"
 
+namespace writer {
+
 namespace {
 
 constexpr double SECONDS_BETWEEN_LINES = 0.25;
@@ -27,17 +29,17 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double second
 {
     char part[64];
     std::string parts[4];
-    std::snprintf(part, sizeof part, "wrote %s bytes", format_thousands(done, platform::end_orderly));
+    std::snprintf(part, sizeof part, "wrote %s bytes", util::format_thousands(done, platform::end_orderly));
     parts[0] = part;
     std::snprintf(part, sizeof part, "  %3u%%", static_cast<unsigned>(total ? done * 100 / total : 100));
     parts[1] = part;
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     if (rate > 0) {
         char speed[48];
-        format_speed(speed, sizeof speed, rate, platform::end_orderly);
+        util::format_speed(speed, sizeof speed, rate, platform::end_orderly);
         parts[2] = std::string("  ") + speed;
         char left[32];
-        format_duration(left, sizeof left, static_cast<double>(total - done) / rate);
+        util::format_duration(left, sizeof left, static_cast<double>(total - done) / rate);
         parts[3] = std::string("  ") + left + " left";
     }
     // The last column stays free: a line that fills it wraps on some
@@ -83,3 +85,5 @@ double end_progress_line(ProgressLine& line, std::uint64_t done)
     }
     return now - line.started;
 }
+
+} // namespace writer

@@ -6,6 +6,8 @@
 
 #include "util/byte_size.h"
 
+namespace writer {
+
 const char WRITE_USAGE[] =
     "Usage: filegen-write --size N|free [OPTION]... FILE\n"
     "Writes FILE as filegen writes it, without asking: sections of 1,000,000\n"
@@ -70,21 +72,21 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
     case SIZE:
         stated.size = true;
         request.size_free = std::strcmp(value, "free") == 0;
-        if (!request.size_free && !parse_byte_size(value, request.size))
+        if (!request.size_free && !util::parse_byte_size(value, request.size))
             return fail(error, "--size takes a number of bytes, with a unit if wished, or free, not '%s'", value);
         return true;
     case FILL:
-        if (!fill_mode_named(value, request.fill_mode))
+        if (!format::fill_mode_named(value, request.fill_mode))
             return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
         return true;
     case PERIOD:
-        if (!parse_whole_number(value, UINT32_MAX, number) || number == 0)
+        if (!util::parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.period = true;
         request.letter_period = static_cast<std::uint32_t>(number);
         return true;
     case CHAR:
-        if (!parse_whole_number(value, 255, number))
+        if (!util::parse_whole_number(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.fill_byte = true;
         request.fill_byte = static_cast<unsigned char>(number);
@@ -115,13 +117,13 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
 // The options that go with one fill only, as filegen asks for them.
 bool fits_the_fill(const WriteRequest& request, const Stated& stated, const char*& error)
 {
-    if (stated.period && request.fill_mode != FILL_ALPHABET)
+    if (stated.period && request.fill_mode != format::FILL_ALPHABET)
         return fail(error, "--period goes with --fill alphabet only");
-    if (stated.fill_byte && request.fill_mode != FILL_CHAR)
+    if (stated.fill_byte && request.fill_mode != format::FILL_CHAR)
         return fail(error, "--char goes with --fill char only");
-    if (!stated.fill_byte && request.fill_mode == FILL_CHAR)
+    if (!stated.fill_byte && request.fill_mode == format::FILL_CHAR)
         return fail(error, "--fill char needs --char N, the fill byte");
-    if (!request.checkpoints && request.fill_mode == FILL_ALPHABET)
+    if (!request.checkpoints && request.fill_mode == format::FILL_ALPHABET)
         return fail(error, "--checkpoints off does not go with --fill alphabet: its sections always start with one");
     return true;
 }
@@ -162,3 +164,5 @@ bool parse_write_options(int argc, char** argv, WriteRequest& request, const cha
         return fail(error, "--size is needed: a number of bytes, or free");
     return fits_the_fill(request, stated, error);
 }
+
+} // namespace writer

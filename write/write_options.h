@@ -5,12 +5,14 @@
 
 #include "generate/file_layout.h"
 
+namespace writer {
+
 struct WriteRequest {
     const char* path = nullptr;
     // The size in bytes, or all this user may write on the volume.
     std::uint64_t size = 0;
     bool size_free = false;
-    std::int32_t fill_mode = FILL_ZERO;
+    std::int32_t fill_mode = format::FILL_ZERO;
     // Alphabet fill: 0 leaves the period to the size, as filegen sets it.
     std::uint32_t letter_period = 0;
     unsigned char fill_byte = 0;
@@ -30,3 +32,5 @@ bool parse_write_options(int argc, char** argv, WriteRequest& request, const cha
 
 // What filegen-write takes and does, for --help.
 extern const char WRITE_USAGE[];
+
+} // namespace writer

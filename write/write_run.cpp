@@ -13,6 +13,8 @@
 #include "write/section_writing.h"
 #include "write/write_picture.h"
 
+namespace writer {
+
 namespace {
 
 constexpr int STATUS_WRITTEN = 0;
@@ -23,7 +25,7 @@ constexpr std::uint64_t FAT_FILE_LIMIT = 4294967295;
 
 const char* grouped(std::uint64_t value)
 {
-    return format_thousands(value, platform::end_orderly);
+    return util::format_thousands(value, platform::end_orderly);
 }
 
 // The file is created here, empty: refused, it is taken away again.
@@ -84,11 +86,11 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
     std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept));
 }
 
-[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const PlotFile& plot,
+[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot,
                                   const WritingResult& result)
 {
     platform::close_file(file);
-    abandon_plot_file(plot);
+    speed::abandon_plot_file(plot);
     if (result.written == 0) {
         platform::remove_file(request.path);
         std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
@@ -102,7 +104,7 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
 void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
 {
     char speed[48];
-    format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
+    util::format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
                  platform::end_orderly);
     std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
 }
@@ -110,36 +112,36 @@ void report_summary(const WriteRequest& request, std::uint64_t written, double s
 // The picture of the write, when one was asked for. A picture that cannot
 // be written makes a run that wrote the file a failure all the same: a
 // script asked for both.
-int draw_picture(const WriteRequest& request, const PlotFile& plot, const FileLayout& layout,
-                 const RegionRecord& regions, const WritingResult& result, int status)
+int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const format::FileLayout& layout,
+                 const speed::RegionRecord& regions, const WritingResult& result, int status)
 {
     if (request.plot_path == nullptr)
         return status;
     const std::string verdict =
         status == STATUS_WRITTEN ? "written" : "write error at offset " + std::string(grouped(result.kept));
     std::string failure;
-    if (write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
+    if (speed::write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
         return status;
-    abandon_plot_file(plot);
+    speed::abandon_plot_file(plot);
     std::fflush(stdout);
     std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
     return STATUS_WRITE_ERROR;
 }
 
-int write_output(const WriteRequest& request, FileHandle file, const PlotFile& plot, std::uint64_t size)
+int write_output(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot, std::uint64_t size)
 {
-    const FileLayout layout = layout_for(request, size);
-    const std::size_t buffer_length = section_buffer_bytes(layout);
+    const format::FileLayout layout = layout_for(request, size);
+    const std::size_t buffer_length = format::section_buffer_bytes(layout);
     void* buffer = platform::allocate_pages(buffer_length);
     if (buffer == nullptr) {
         std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size));
         refuse_and_remove(request.path, file);
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }
-    SectionBuilder builder = make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
+    format::SectionBuilder builder = format::make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
     ProgressLine progress = begin_progress_line(size);
-    RegionRecord regions = RegionRecord::of_size(size);
+    speed::RegionRecord regions = speed::RegionRecord::of_size(size);
     const WritingResult result = write_sections(file, builder, progress, regions);
     const double seconds = end_progress_line(progress, result.written);
     platform::release_pages(buffer, buffer_length);
@@ -168,15 +170,15 @@ int write_output(const WriteRequest& request, FileHandle file, const PlotFile& p
 // Made sure of before the file: a picture that cannot be written, or one
 // that would land on the file itself (named twice, or through a link),
 // refuses the run before anything is written.
-bool claim_picture(const WriteRequest& request, PlotFile& plot)
+bool claim_picture(const WriteRequest& request, speed::PlotFile& plot)
 {
     std::string failure;
-    if (!claim_plot_file(plot, request.plot_path, failure)) {
+    if (!speed::claim_plot_file(plot, request.plot_path, failure)) {
         std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
         return false;
     }
     if (platform::same_file(request.plot_path, request.path)) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         std::fprintf(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
                      request.plot_path);
         return false;
@@ -186,17 +188,17 @@ bool claim_picture(const WriteRequest& request, PlotFile& plot)
 
 } // namespace
 
-FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
+format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
 {
-    FileLayout layout;
+    format::FileLayout layout;
     layout.fill_mode = request.fill_mode;
     layout.fill_byte = request.fill_byte;
     layout.checkpoints = request.checkpoints;
     layout.file_size = size;
-    layout.section_size = size < DEFAULT_SECTION_SIZE ? static_cast<std::uint32_t>(size) : DEFAULT_SECTION_SIZE;
+    layout.section_size = size < format::DEFAULT_SECTION_SIZE ? static_cast<std::uint32_t>(size) : format::DEFAULT_SECTION_SIZE;
     layout.letter_period = request.letter_period != 0
                                ? request.letter_period
-                               : letter_period_for_section(layout.section_size, DEFAULT_LETTER_PERIOD);
+                               : format::letter_period_for_section(layout.section_size, format::DEFAULT_LETTER_PERIOD);
     return layout;
 }
 
@@ -221,18 +223,20 @@ int run_write(int argc, char** argv)
         return STATUS_WRITTEN;
     }
 
-    PlotFile plot;
+    speed::PlotFile plot;
     if (request.plot_path != nullptr && !claim_picture(request, plot))
         return STATUS_REFUSED;
     const FileHandle file = create_output(request);
     if (file == INVALID_HANDLE_VALUE) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return STATUS_REFUSED;
     }
     std::uint64_t size = 0;
     if (!settle_size(request, size)) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return refuse_and_remove(request.path, file);
     }
     return write_output(request, file, plot, size);
 }
+
+} // namespace writer

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace text {
+
 // `value` in decimal digits with a comma between the groups of three.
 std::string grouped(std::uint64_t value);
 
@@ -16,3 +18,5 @@ std::string fixed_grouped(double value, int decimals);
 // A rate of bytes a second as megabytes a second, one decimal, grouped:
 // "1,234.5 MB/s".
 std::string megabytes_per_second(double bytes_per_second);
+
+} // namespace text

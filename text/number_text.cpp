@@ -1,7 +1,9 @@
-#include "speed/number_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace text {
 
 std::string grouped(std::uint64_t value)
 {
@@ -50,3 +52,5 @@ std::string megabytes_per_second(double bytes_per_second)
 {
     return fixed_grouped(bytes_per_second / 1e6, 1) + " MB/s";
 }
+
+} // namespace text
