@@ -63,7 +63,7 @@ TEST(FileLayoutTest, SectionsCutTheFileExactlyAtAnySize)
 }
 
 struct BuilderCase {
-    std::int32_t fill_mode;
+    format::FillMode fill_mode;
     bool checkpoints;
     std::uint32_t section_size;
     std::uint64_t file_size;
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 // past 2^31 and the letter count past any 32-bit range.
 TEST(SectionBuilderFarSectionsTest, AnySectionOfTheLargestFileIsRight)
 {
-    for (std::int32_t fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
+    for (format::FillMode fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
         format::FileLayout layout;
         layout.fill_mode = fill_mode;
         layout.letter_period = 7;
