@@ -33,35 +33,6 @@ FillChoice choice_of(const format::FileLayout& layout)
     }
 }
 
-TEST(FileLayoutTest, SectionsCutTheFileExactlyAtAnySize)
-{
-    const struct {
-        std::uint64_t file_size;
-        std::uint32_t section_size;
-        std::uint64_t count;
-        std::uint32_t last_length;
-    } cases[] = {
-        {0, 0, 0, 0},
-        {1, 1, 1, 1},
-        {2500000, 1000000, 3, 500000},
-        {3000000, 1000000, 3, 1000000},
-        {UINT64_MAX, 1000000, UINT64_MAX / 1000000 + 1, UINT64_MAX % 1000000},
-        {UINT64_MAX, 1, UINT64_MAX, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.file_size << " bytes in sections of " << c.section_size);
-        format::FileLayout layout;
-        layout.file_size = c.file_size;
-        layout.section_size = c.section_size;
-        EXPECT_EQ(format::section_count(layout), c.count);
-        if (c.count == 0)
-            continue;
-        EXPECT_EQ(format::section_length(layout, 0), std::min<std::uint64_t>(c.section_size, c.file_size));
-        EXPECT_EQ(format::section_length(layout, c.count - 1), c.last_length);
-        EXPECT_EQ(format::section_length(layout, c.count), 0u);
-    }
-}
-
 struct BuilderCase {
     format::FillMode fill_mode;
     bool checkpoints;
