@@ -8,6 +8,7 @@
 #include "check/check_settings.h"
 #include "check/inference.h"
 #include "check/verify.h"
+#include "check/warnings.h"
 
 namespace check {
 
@@ -23,7 +24,12 @@ struct CheckedSubject {
     std::uint64_t undroppable_bytes = 0;
 };
 
+// The report; with `list_all`, every damaged section too.
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
-                        const VerifyResult& result);
+                        const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all);
+
+// What a check that could not be made says instead, for a script that
+// reads a JSON object whatever happened.
+std::string json_error(const std::string& message, int status);
 
 } // namespace check
