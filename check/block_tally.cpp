@@ -1,6 +1,7 @@
 #include "check/block_tally.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace check {
 
@@ -101,9 +102,20 @@ void BlockTally::close_block()
     block_ = Block{};
 }
 
+void BlockTally::move_range_start(std::uint64_t block, std::uint64_t offset)
+{
+    const auto range = std::lower_bound(displaced_.begin(), displaced_.end(), block,
+                                        [](const DisplacedRange& r, std::uint64_t at) { return r.offset < at; });
+    if (range == displaced_.end() || range->offset != block || offset >= block)
+        return;
+    if (range != displaced_.begin() && std::prev(range)->end() > offset)
+        return;
+    range->length += block - offset;
+    range->offset = offset;
+}
+
 void BlockTally::note_overwritten(std::uint64_t offset, std::uint64_t length, std::int64_t displacement)
 {
-    last_displacement_ = displacement;
     if (range_open_ && !displaced_.empty()) {
         DisplacedRange& last = displaced_.back();
         if (last.displacement == displacement && offset - last.end() <= joining_gap_) {

@@ -64,9 +64,10 @@ public:
     // counted when every block is.
     std::uint64_t first_not_intact() const;
     const std::vector<DisplacedRange>& displaced() const { return displaced_; }
-    // The displacement of the last overwritten block, for the next stretch
-    // to be tried with; 0 when none was.
-    std::int64_t last_displacement() const { return last_displacement_; }
+    // The range that starts at `block` starts at `offset` before it, with
+    // the bytes between; nothing changes when no range starts there, or
+    // when that would reach into the range before.
+    void move_range_start(std::uint64_t block, std::uint64_t offset);
 
 private:
     // The block being counted.
@@ -92,7 +93,6 @@ private:
     std::vector<DisplacedRange> displaced_;
     // The last range may still grow over the intact blocks after it.
     bool range_open_ = false;
-    std::int64_t last_displacement_ = 0;
 };
 
 } // namespace check

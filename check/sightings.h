@@ -10,19 +10,21 @@
 namespace check {
 
 struct Sighting {
-    // Where in the file the checkpoint stands, and where it was written.
-    std::uint64_t at = 0;
+    // Where in the file the checkpoint starts (before the file's start when
+    // the file lost its first bytes), and where it was written.
+    std::int64_t at = 0;
     std::uint64_t written_for = 0;
 
     // How far the data stands from its place: positive when it stands
     // later in the file than written.
-    std::int64_t displacement() const { return static_cast<std::int64_t>(at - written_for); }
+    std::int64_t displacement() const { return at - static_cast<std::int64_t>(written_for); }
 };
 
-// The checkpoints of sections of `section_size` bytes that stand whole in
-// `bytes` (`length` of them, from file offset `offset`), in order, those at
-// their own place included.
-std::vector<Sighting> find_checkpoints(const unsigned char* bytes, std::size_t length, std::uint64_t offset,
+// The checkpoints of sections of `section_size` bytes in `bytes` (`length`
+// of them, from file offset `offset`), in order, those at their own place
+// included. A checkpoint counts when all of it stands there, but for
+// blanks of its number field cut off before the first byte.
+std::vector<Sighting> find_checkpoints(const unsigned char* bytes, std::size_t length, std::int64_t offset,
                                        std::uint32_t section_size);
 
 } // namespace check

@@ -5,11 +5,10 @@
 
 #include "check/byte_compare.h"
 #include "check/checkpoint_reader.h"
-#include "check/expected_range.h"
+#include "check/block_classifier.h"
 #include "check/expected_sections.h"
 #include "check/progress.h"
 #include "check/section_reading.h"
-#include "check/sightings.h"
 #include "platform/platform.h"
 #include "util/pages.h"
 
@@ -38,49 +37,6 @@ std::uint32_t first_differing(const char* expected, const FoundSection& found)
     return static_cast<std::uint32_t>(from + first_difference(expected + from, found.bytes + from, found.got - from));
 }
 
-// Other places a damaged section's data is tried as coming from: those its
-// checkpoints name, and the one the stretch before came from.
-constexpr std::size_t MOST_CANDIDATES = 4;
-
-// A stretch of a section within one block, all of it readable or none.
-struct Piece {
-    std::uint32_t from = 0;
-    std::uint32_t to = 0;
-    bool readable = true;
-    ComparedPart compared;
-};
-
-std::uint32_t to_block_end(std::uint64_t offset)
-{
-    return CLASS_BLOCK - static_cast<std::uint32_t>(offset % CLASS_BLOCK);
-}
-
-// The section's bytes that came, cut at the blocks' boundaries and around
-// what could not be read.
-std::vector<Piece> pieces_of(std::uint64_t start, const FoundSection& found)
-{
-    std::vector<Piece> pieces;
-    std::size_t next_unreadable = 0;
-    for (std::uint32_t at = 0; at < found.got;) {
-        Piece piece{at, std::min(found.got, at + to_block_end(start + at)), true, {}};
-        if (next_unreadable < found.unreadable.size()) {
-            const ByteRange& range = found.unreadable[next_unreadable];
-            if (at >= range.offset) {
-                piece.readable = false;
-                piece.to = std::min<std::uint32_t>(piece.to, static_cast<std::uint32_t>(range.end()));
-                if (piece.to == range.end())
-                    ++next_unreadable;
-            } else {
-                piece.to = std::min<std::uint32_t>(piece.to, static_cast<std::uint32_t>(range.offset));
-            }
-        }
-        piece.compared.length = piece.to - piece.from;
-        pieces.push_back(piece);
-        at = piece.to;
-    }
-    return pieces;
-}
-
 // One section's place in the file and what it should hold.
 struct SectionPlace {
     std::uint64_t index = 0;
@@ -107,11 +63,7 @@ private:
     void note_damaged_section(const SectionPlace& place, const FoundSection& found, std::uint64_t differing,
                               std::uint32_t missing);
     void note_missing_from(std::uint64_t index, std::uint64_t start, const char* expected);
-    // Counts the section's blocks by class.
-    void classify(const SectionPlace& place, const FoundSection& found, bool differs);
-    std::vector<std::int64_t> candidate_displacements(const SectionPlace& place, const FoundSection& found) const;
-    void compare_displaced(const SectionPlace& place, const FoundSection& found, std::int64_t displacement,
-                           std::vector<Piece>& pieces);
+
     void note_lost_after(std::uint64_t index, std::uint64_t start, std::uint32_t present);
     void count_extra_bytes();
 
@@ -121,16 +73,14 @@ private:
     format::FileLayout layout_;
     VerifyResult result_;
     ExpectedSections sections_;
-    ExpectedRange elsewhere_;
-    BlockTally tally_;
+    BlockClassifier classifier_;
     util::Pages recovery_buffer_;
     util::Pages piece_;
 };
 
 Verification::Verification(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                            const VerifyOptions& options)
-    : source_(source), file_size_(file_size), options_(options), layout_(expected.layout),
-      tally_(expected.layout.section_size)
+    : source_(source), file_size_(file_size), options_(options), layout_(expected.layout)
 {
     if (options.to_the_end)
         layout_.file_size = UNKNOWN_SIZE;
@@ -146,7 +96,7 @@ bool Verification::prepare()
     recovery_buffer_ = util::Pages(std::max<std::size_t>(layout_.section_size, 1));
     piece_ = util::Pages(RECOVERY_PIECE);
     return recovery_buffer_.allocated() && piece_.allocated() &&
-           (layout_.section_size == 0 || (sections_.begin(layout_) && elsewhere_.begin(layout_)));
+           (layout_.section_size == 0 || (sections_.begin(layout_) && classifier_.begin(layout_)));
 }
 
 VerifyResult Verification::run()
@@ -194,12 +144,13 @@ VerifyResult Verification::run()
     }
     result_.expected_size = expected_size;
     // Whatever of the expected size was never read is lost.
-    if (tally_.position() < expected_size)
-        tally_.add_lost(expected_size - tally_.position());
-    tally_.finish();
-    result_.classes = tally_.classes();
-    result_.holds_data_to = tally_.first_not_intact();
-    result_.displaced = tally_.displaced();
+    if (classifier_.position() < expected_size)
+        classifier_.add_lost(expected_size - classifier_.position());
+    classifier_.finish();
+    const BlockTally& tally = classifier_.tally();
+    result_.classes = tally.classes();
+    result_.holds_data_to = tally.first_not_intact();
+    result_.displaced = tally.displaced();
     result_.displacements = read_displacements(result_.displaced, expected_size, layout_.section_size);
     count_extra_bytes();
     result_.seconds = end_progress(progress);
@@ -226,8 +177,8 @@ bool Verification::check_section(const SectionPlace& place)
 
     const std::uint64_t differing = note_found_differences(place, found);
     const std::uint32_t missing = options_.to_the_end || result_.stream_failed ? 0 : place.length - found.got;
-    classify(place, found, differing > 0 || !found.unreadable.empty());
-    tally_.add_lost(missing);
+    classifier_.add_section({place.start, place.expected, found.bytes, found.got, &found.unreadable, missing,
+                             differing > 0 || !found.unreadable.empty()});
     if (missing > 0) {
         result_.damage.ranges.add(place.start + found.got, missing);
         result_.damage.damaged_bytes += missing;
@@ -285,74 +236,6 @@ void Verification::note_damaged_section(const SectionPlace& place, const FoundSe
         result_.listed.emplace_back(section);
     for (const ByteRange& range : found.unreadable)
         result_.listed.emplace_back(UnreadableStretch{place.index, place.start + range.offset, range.length});
-}
-
-void Verification::classify(const SectionPlace& place, const FoundSection& found, bool differs)
-{
-    if (!differs) {
-        tally_.add_intact(found.got);
-        return;
-    }
-    std::vector<Piece> pieces = pieces_of(place.start, found);
-    for (Piece& piece : pieces)
-        if (piece.readable)
-            piece.compared.equal = piece.compared.length - differing_bytes(place.expected + piece.from,
-                                                                             found.bytes + piece.from,
-                                                                             piece.compared.length);
-    for (const std::int64_t displacement : candidate_displacements(place, found))
-        compare_displaced(place, found, displacement, pieces);
-    for (const Piece& piece : pieces)
-        if (piece.readable)
-            tally_.add_compared(piece.compared);
-        else
-            tally_.add_lost(piece.compared.length);
-}
-
-std::vector<std::int64_t> Verification::candidate_displacements(const SectionPlace& place,
-                                                                const FoundSection& found) const
-{
-    std::vector<std::int64_t> candidates;
-    const auto add = [&candidates](std::int64_t displacement) {
-        if (displacement != 0 && candidates.size() < MOST_CANDIDATES &&
-            std::find(candidates.begin(), candidates.end(), displacement) == candidates.end())
-            candidates.push_back(displacement);
-    };
-    add(tally_.last_displacement());
-    if (layout_.checkpoints)
-        for (const Sighting& sighting : find_checkpoints(found.bytes, found.got, place.start, layout_.section_size))
-            add(sighting.displacement());
-    return candidates;
-}
-
-// Holds the section's pieces against what belongs `displacement` bytes
-// before them, keeping for each the place that explains most of it.
-void Verification::compare_displaced(const SectionPlace& place, const FoundSection& found, std::int64_t displacement,
-                                     std::vector<Piece>& pieces)
-{
-    // The model's offsets for the section's bytes, within the model.
-    const std::int64_t first = static_cast<std::int64_t>(place.start) - displacement;
-    const std::int64_t model_end = layout_.file_size > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(layout_.file_size);
-    const std::int64_t from = std::max<std::int64_t>(first, 0);
-    const std::int64_t to = std::min<std::int64_t>(first + found.got, model_end);
-    if (to <= from)
-        return;
-    const char* model = elsewhere_.at(static_cast<std::uint64_t>(from), static_cast<std::uint32_t>(to - from));
-    if (model == nullptr)
-        return;
-    const auto seen_from = static_cast<std::uint32_t>(from - first);
-    const auto seen_to = static_cast<std::uint32_t>(to - first);
-    for (Piece& piece : pieces) {
-        const std::uint32_t begin = std::max(piece.from, seen_from);
-        const std::uint32_t end = std::min(piece.to, seen_to);
-        if (!piece.readable || end <= begin || piece.compared.equal == piece.compared.length)
-            continue;
-        const std::uint64_t equal =
-            (end - begin) - differing_bytes(model + (begin - seen_from), found.bytes + begin, end - begin);
-        if (equal > piece.compared.displaced_equal) {
-            piece.compared.displaced_equal = equal;
-            piece.compared.displacement = displacement;
-        }
-    }
 }
 
 // The file ends before section `index`: it and all after it are missing.
