@@ -19,12 +19,18 @@ constexpr unsigned char field_product(unsigned char a, unsigned char b)
     return product;
 }
 
-// a^254 is a's inverse in a field of 256 elements (and 0 for 0).
+// a^254 is a's inverse in a field of 256 elements (and 0 for 0), raised
+// by squares so that the whole box stays within what a compiler evaluates
+// at compile time.
 constexpr unsigned char field_inverse(unsigned char a)
 {
     unsigned char result = 1;
-    for (int n = 0; n < 254; ++n)
-        result = field_product(result, a);
+    unsigned char square = a;
+    for (unsigned exponent = 254; exponent != 0; exponent >>= 1) {
+        if ((exponent & 1) != 0)
+            result = field_product(result, square);
+        square = field_product(square, square);
+    }
     return result;
 }
 
