@@ -29,6 +29,7 @@ void section_memset(benchmark::State& state)
     int value = 0;
     for (auto _ : state) {
         std::memset(buffer.data(), ++value, SECTION);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     report_sections(state);
@@ -40,6 +41,7 @@ void section_memcpy(benchmark::State& state)
     std::vector<char> source(SECTION, 'x'), buffer(SECTION);
     for (auto _ : state) {
         std::memcpy(buffer.data(), source.data(), SECTION);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     report_sections(state);
@@ -54,6 +56,7 @@ void section_random_fill(benchmark::State& state)
     std::uint64_t k = 0;
     for (auto _ : state) {
         format::fill_random(FILL, k++ * SECTION, SECTION, buffer.data());
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     report_sections(state);
@@ -67,6 +70,7 @@ void section_random_fill_plain(benchmark::State& state)
     std::uint64_t k = 0;
     for (auto _ : state) {
         format::fill_random_plain(FILL, k++ * SECTION, SECTION, buffer.data());
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     report_sections(state);
@@ -102,18 +106,21 @@ void section_ratios_to_memcpy(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         std::memset(buffer.data(), ++value, SECTION);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
         auto end = Clock::now();
         memset_time += end - start;
 
         start = end;
         std::memcpy(buffer.data(), source.data(), SECTION);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
         end = Clock::now();
         memcpy_time += end - start;
 
         start = end;
         format::fill_random(FILL, 0, SECTION, buffer.data());
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
         end = Clock::now();
         fill_time += end - start;
