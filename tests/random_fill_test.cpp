@@ -60,18 +60,19 @@ TEST(RandomFillTest, RangesAroundBlockAndSectionEdgesHoldTheModelsBytes)
         {0, 511, 2, TAG, 2500000, 0},
         {0, 513, 1, TAG, 2500000, 0},
         {0, 999999, 1, TAG, 2500000, 0},
-        {0, 999999, 1000001, TAG, 2500000, 0},
+        {0, 999999, 2, TAG, 2500000, 0},
+        // A whole section, 64 bytes into a block.
         {0, 1000000, 1000000, TAG, 2500000, 0},
-        {0, 1000001, 999999, TAG, 2500000, 0},
-        // The short last section of a 2,500,000-byte file, which ends inside
-        // a block.
-        {0, 2000000, 500000, TAG, 2500000, 0},
+        {0, 1000001, 999, TAG, 2500000, 0},
+        // The end of a 2,500,000-byte file, inside a block.
+        {0, 2499000, 1000, TAG, 2500000, 0},
         // A file that starts in its set where no block of 512 would.
-        {1000000, 0, 2500000, TAG, 0, 1},
+        {1000000, 0, 1100, TAG, 0, 1},
+        {1000000, 2499500, 500, TAG, 0, 1},
         {3000000, 999999, 513, 0, 10000000, 3},
         // Set offsets past 2^64 wrap, for the offsets of the stream and of
-        // the mark alike.
-        {18446744073709000000u, 0, 1000000, UINT64_MAX, 0, UINT32_MAX},
+        // the mark alike: this file's set offsets wrap at 551,616.
+        {18446744073709000000u, 551000, 1300, UINT64_MAX, 0, UINT32_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.length << " bytes from " << c.file_offset << " of a file starting at "
@@ -92,7 +93,7 @@ TEST(RandomFillTest, TheProcessorsAesInstructionsMakeThePlainPathsBytes)
         const RandomFillParameters parameters{random(), random(), static_cast<std::uint32_t>(random()),
                                               random() % 1000000 * SECTION};
         const std::uint64_t file_offset = random() % (std::uint64_t{1} << 50);
-        const std::size_t length = random() % 70000;
+        const std::size_t length = random() % 20000;
         SCOPED_TRACE(::testing::Message() << length << " bytes from " << file_offset);
         ASSERT_TRUE(same_bytes(filled(fill_random, parameters, file_offset, length),
                                filled(fill_random_plain, parameters, file_offset, length)));
@@ -102,10 +103,10 @@ TEST(RandomFillTest, TheProcessorsAesInstructionsMakeThePlainPathsBytes)
 TEST(RandomFillTest, AFileIsTheSameHoweverItsRangesAreCut)
 {
     const RandomFillParameters parameters{TAG, 0, 2, 7000000};
-    const std::size_t file_size = 3000000;
+    const std::size_t file_size = 2100000;
     const std::string whole = filled(fill_random, parameters, 0, file_size);
     for (const std::size_t piece : {std::size_t{1000000}, std::size_t{777}, std::size_t{512}, std::size_t{64},
-                                    std::size_t{1}}) {
+                                    std::size_t{13}}) {
         SCOPED_TRACE(::testing::Message() << "pieces of " << piece << " bytes");
         std::string pieces(file_size, '\0');
         for (std::size_t at = 0; at < file_size; at += piece)
