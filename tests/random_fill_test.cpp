@@ -58,6 +58,7 @@ TEST(RandomFillTest, RangesAroundBlockAndSectionEdgesHoldTheModelsBytes)
         {0, 0, 513, TAG, 2500000, 0},
         {0, 1, 511, TAG, 2500000, 0},
         {0, 511, 2, TAG, 2500000, 0},
+        {0, 512, 1, TAG, 2500000, 0},
         {0, 513, 1, TAG, 2500000, 0},
         {0, 999999, 1, TAG, 2500000, 0},
         {0, 999999, 2, TAG, 2500000, 0},
