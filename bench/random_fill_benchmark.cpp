@@ -4,6 +4,7 @@
 // read as ratios to those, which the machine's load moves less than speeds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -91,6 +92,27 @@ void section_random_fill_and_compare(benchmark::State& state)
     report_sections(state);
 }
 BENCHMARK(section_random_fill_and_compare);
+
+// The same check made piece by piece into a scratch buffer that stays in
+// the processor's nearest caches: what a checker can do instead of a
+// section's buffer of expected bytes.
+void section_random_fill_and_compare_by_pieces(benchmark::State& state)
+{
+    const auto piece = static_cast<std::size_t>(state.range(0));
+    std::vector<char> read(SECTION), scratch(piece);
+    format::fill_random(FILL, 0, SECTION, read.data());
+    for (auto _ : state) {
+        bool same = true;
+        for (std::size_t at = 0; at < SECTION; at += piece) {
+            const std::size_t length = std::min(piece, SECTION - at);
+            format::fill_random(FILL, at, length, scratch.data());
+            same = same && std::memcmp(scratch.data(), read.data() + at, length) == 0;
+        }
+        benchmark::DoNotOptimize(same);
+    }
+    report_sections(state);
+}
+BENCHMARK(section_random_fill_and_compare_by_pieces)->Arg(4096)->Arg(16384);
 
 // The same work, each step timed in turn within every iteration, so that
 // a neighbour's load falls on all of them alike: the counters are the
