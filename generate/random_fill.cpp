@@ -74,4 +74,16 @@ BlockMark mark_of_block(const RandomFillParameters& fill, std::uint64_t block)
     return {fill.tag, fill.file_start + block * RANDOM_BLOCK_BYTES, fill.set_size, fill.file_number};
 }
 
+MarkedBlocks marks_within(std::uint64_t file_offset, std::uint64_t length)
+{
+    const std::uint64_t first =
+        file_offset <= RANDOM_MARK_START ? 0 : (file_offset - RANDOM_MARK_START + RANDOM_BLOCK_BYTES - 1) / RANDOM_BLOCK_BYTES;
+    const std::uint64_t end = file_offset + length;
+    const std::uint64_t mark_end = RANDOM_MARK_START + RANDOM_MARK_BYTES;
+    if (end < mark_end)
+        return {first, 0};
+    const std::uint64_t last = (end - mark_end) / RANDOM_BLOCK_BYTES;
+    return {first, last < first ? 0 : last - first + 1};
+}
+
 } // namespace format

@@ -48,4 +48,15 @@ constexpr std::uint64_t mark_file_offset(std::uint64_t block)
     return block * RANDOM_BLOCK_BYTES + RANDOM_MARK_START;
 }
 
+// The blocks whose whole mark lies among the file's bytes [file_offset,
+// file_offset + length), as a sample of the file holds them: `count`
+// blocks from `first` on.
+struct MarkedBlocks {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+
+    friend bool operator==(const MarkedBlocks&, const MarkedBlocks&) = default;
+};
+MarkedBlocks marks_within(std::uint64_t file_offset, std::uint64_t length);
+
 } // namespace format

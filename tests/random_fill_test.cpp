@@ -158,6 +158,34 @@ TEST(RandomFillTest, EveryBlocksMarkNamesItsBlockUnderTheCheckpoints)
     EXPECT_EQ(block, (file_size + 511) / 512);
 }
 
+TEST(RandomFillTest, ASampleHoldsTheMarksThatLieWhollyInIt)
+{
+    const struct {
+        std::uint64_t file_offset;
+        std::uint64_t length;
+        MarkedBlocks marks;
+    } cases[] = {
+        {0, 0, {0, 0}},
+        {0, 63, {0, 0}},
+        {0, 64, {0, 1}},
+        {24, 40, {0, 1}},
+        {25, 600, {1, 1}},
+        {0, 2500000, {0, 4883}},
+        // Section 1: block 1953's mark ends 40 bytes before it starts.
+        {1000000, 1000000, {1954, 1953}},
+        {1000000, 471, {1954, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " bytes from " << c.file_offset);
+        const MarkedBlocks marks = marks_within(c.file_offset, c.length);
+        EXPECT_EQ(marks, c.marks);
+        if (marks.count == 0)
+            continue;
+        EXPECT_GE(mark_file_offset(marks.first), c.file_offset);
+        EXPECT_LE(mark_file_offset(marks.first + marks.count - 1) + RANDOM_MARK_BYTES, c.file_offset + c.length);
+    }
+}
+
 TEST(RandomFillTest, NoTwoMarksShareTheirBytes)
 {
     const std::size_t file_size = 4000000;
