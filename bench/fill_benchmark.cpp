@@ -9,26 +9,29 @@
 
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
-#include "generate/fill.h"
+#include "generate/letters.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
 #include "util/format_thousands.h"
+
+using namespace format;
+using namespace util;
 
 namespace {
 
 void report_sections(benchmark::State& state)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * DEFAULT_SECTION_SIZE);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * format::DEFAULT_SECTION_SIZE);
 }
 
 // The letters of one full section, laid anew each time: what every section
 // costs when the letter window has no room.
 void fill_letters_by_period(benchmark::State& state)
 {
-    std::vector<char> buffer(DEFAULT_SECTION_SIZE + 1);
+    std::vector<char> buffer(format::DEFAULT_SECTION_SIZE + 1);
     const auto period = static_cast<std::uint64_t>(state.range(0));
     for (auto _ : state) {
-        lay_letters(buffer.data(), DEFAULT_SECTION_SIZE + 1, period, 'A');
+        format::lay_letters(buffer.data(), format::DEFAULT_SECTION_SIZE + 1, period, 'A');
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
@@ -38,10 +41,10 @@ BENCHMARK(fill_letters_by_period)->Arg(1)->Arg(10)->Arg(100)->Arg(10000)->Arg(42
 
 void checkpoint_formatting(benchmark::State& state)
 {
-    char head[CHECKPOINT_RECORD_MAX];
+    char head[format::CHECKPOINT_RECORD_MAX];
     std::int32_t section = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(write_checkpoint(head, section++, DEFAULT_SECTION_SIZE));
+        benchmark::DoNotOptimize(format::write_checkpoint(head, section++, format::DEFAULT_SECTION_SIZE));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -54,8 +57,8 @@ void progress_line_formatting(benchmark::State& state)
     char line[64];
     std::uint64_t written = 0;
     for (auto _ : state) {
-        written += DEFAULT_SECTION_SIZE;
-        benchmark::DoNotOptimize(std::snprintf(line, sizeof line, "\rwrote %12s", format_thousands(written, platform::end_orderly)));
+        written += format::DEFAULT_SECTION_SIZE;
+        benchmark::DoNotOptimize(std::snprintf(line, sizeof line, "\rwrote %12s", util::format_thousands(written, platform::end_orderly)));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -66,27 +69,27 @@ BENCHMARK(progress_line_formatting);
 // section buffer the program allocates, by fill mode.
 void section_preparation(benchmark::State& state)
 {
-    FileLayout layout;
-    layout.fill_mode = static_cast<std::int32_t>(state.range(0));
+    format::FileLayout layout;
+    layout.fill_mode = static_cast<format::FillMode>(state.range(0));
     layout.fill_byte = 42;
     layout.file_size = UINT64_MAX;
-    const std::size_t bytes = section_buffer_bytes(layout);
+    const std::size_t bytes = format::section_buffer_bytes(layout);
     auto* buffer = static_cast<char*>(platform::allocate_pages(bytes));
     if (buffer == nullptr) {
         state.SkipWithError("no memory for the section buffer");
         return;
     }
 
-    SectionBuilder builder = make_section_builder(layout, buffer, bytes);
+    format::SectionBuilder builder = make_section_builder(layout, buffer, bytes);
     std::uint64_t section = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(build_section(builder, section++));
+        benchmark::DoNotOptimize(format::build_section(builder, section++));
         benchmark::ClobberMemory();
     }
     report_sections(state);
     platform::release_pages(buffer, bytes);
 }
-BENCHMARK(section_preparation)->ArgName("fill_mode")->Arg(FILL_ZERO)->Arg(FILL_ALPHABET)->Arg(FILL_CHAR);
+BENCHMARK(section_preparation)->ArgName("fill_mode")->Arg(format::FILL_ZERO)->Arg(format::FILL_ALPHABET)->Arg(format::FILL_CHAR);
 
 } // namespace
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "generate/write_behind.h"
+#include "disk/write_behind.h"
+
+using namespace disk;
 
 int main(int argc, char** argv)
 {
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
     constexpr std::size_t SECTION = 1000000;
     const unsigned long long size = std::strtoull(argv[2], nullptr, 10);
     const std::uint64_t window =
-        argc == 4 ? std::strtoull(argv[3], nullptr, 10) << 20 : WRITE_BEHIND_WINDOW;
+        argc == 4 ? std::strtoull(argv[3], nullptr, 10) << 20 : disk::WRITE_BEHIND_WINDOW;
 
     // Written to, so its pages are resident like those of a filled buffer.
     const std::vector<char> buffer(SECTION);
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    WriteBehind behind = begin_write_behind(file, window);
+    disk::WriteBehind behind = disk::begin_write_behind(file, window);
     for (unsigned long long written = 0; written < size;) {
         const std::size_t length = size - written < SECTION ? size - written : SECTION;
         const ssize_t count = write(file, buffer.data(), length);
@@ -38,12 +40,12 @@ int main(int argc, char** argv)
             return 1;
         }
         written += static_cast<unsigned long long>(count);
-        if (!note_written(behind, written)) {
+        if (!disk::note_written(behind, written)) {
             std::fprintf(stderr, "writeback failed\n");
             return 1;
         }
     }
-    if (!finish_write_behind(behind, size)) {
+    if (!disk::finish_write_behind(behind, size)) {
         std::fprintf(stderr, "fdatasync failed\n");
         return 1;
     }

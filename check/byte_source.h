@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace check {
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -24,3 +26,5 @@ public:
     // Why the last read failed, in a few words.
     virtual const char* failure() const = 0;
 };
+
+} // namespace check

@@ -3,51 +3,58 @@
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <string>
 
+#include "generate/fills.h"
+#include "text/usage_text.h"
 #include "util/byte_size.h"
 
-const char CHECK_USAGE[] =
-    "Usage: filegen-check [OPTION]... FILE\n"
-    "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
-    "FILE - reads standard input (a pipe, say); then give --size.\n"
-    "The fill, the letter period, the fill character and the checkpoints are\n"
-    "read from the file itself unless stated:\n"
-    "  --fill zero|alphabet|char   the fill\n"
-    "  --period N                  the letter period of the alphabet fill\n"
-    "  --char N                    the fill character, a value from 0 to 255\n"
-    "  --checkpoints on|off        whether sections start with a checkpoint\n"
-    "  --size N                    the size the file was made with; a file\n"
-    "                              shorter or longer than that is damaged.\n"
-    "                              K, M, G, T (powers of 1000) or KiB, MiB,\n"
-    "                              GiB, TiB (powers of 1024) may follow N\n"
-    "  --all                       list every damaged section\n"
-    "  --cached                    read through the page cache and leave it as\n"
-    "                              it is, for a file known to be on the medium;\n"
-    "                              otherwise the file is read from the medium\n"
-    "  --json                      one JSON object on standard output instead\n"
-    "                              of the report\n"
-    "  --plot FILE.svg             draw the read speed along the file and where\n"
-    "                              the damage lies, as an SVG picture\n"
-    "  --version                   show the version\n"
-    "  --help                      show this text\n"
-    "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
-    "ranges; 2 unreadable, not written by filegen, a mistake on the command\n"
-    "line, or the report could not be written.\n";
+namespace check {
+
+std::string check_usage()
+{
+    return "Usage: filegen-check [OPTION]... FILE\n"
+           "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
+           "FILE - reads standard input (a pipe, say); then give --size.\n"
+           "The fill, the letter period, the fill character and the checkpoints are\n"
+           "read from the file itself unless stated:\n" +
+           text::option_line("--fill " + format::fill_names("|", "|"), "the fill") +
+           "  --period N                  the letter period of the alphabet fill\n"
+           "  --char N                    the fill character, a value from 0 to 255\n"
+           "  --checkpoints on|off        whether sections start with a checkpoint\n"
+           "  --size N                    the size the file was made with; a file\n"
+           "                              shorter or longer than that is damaged.\n"
+           "                              K, M, G, T (powers of 1000) or KiB, MiB,\n"
+           "                              GiB, TiB (powers of 1024) may follow N\n"
+           "  --all                       list every damaged section\n"
+           "  --cached                    read through the page cache and leave it as\n"
+           "                              it is, for a file known to be on the medium;\n"
+           "                              otherwise the file is read from the medium\n"
+           "  --json                      one JSON object on standard output instead\n"
+           "                              of the report\n"
+           "  --plot FILE.svg             draw the read speed along the file and where\n"
+           "                              the damage lies, as an SVG picture\n"
+           "  --version                   show the version\n"
+           "  --help                      show this text\n"
+           "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
+           "ranges; 2 unreadable, not written by filegen, a mistake on the command\n"
+           "line, or the report could not be written.\n";
+}
 
 namespace {
 
 char error_text[256];
 
-bool fail(const char*& error, const char* format, const char* a, const char* b = "")
+bool fail(const char*& error, const char* message, const char* a, const char* b = "")
 {
-    std::snprintf(error_text, sizeof error_text, format, a, b);
+    std::snprintf(error_text, sizeof error_text, message, a, b);
     error = error_text;
     return false;
 }
 
 
 // Sets the fill mode, refusing a second one that differs.
-bool state_fill_mode(StatedSettings& stated, std::int32_t mode, const char* option, const char*& error)
+bool state_fill_mode(StatedSettings& stated, format::FillMode mode, const char* option, const char*& error)
 {
     if (stated.has_fill_mode && stated.fill_mode != mode)
         return fail(error, "%s does not go with the fill stated before it", option);
@@ -98,23 +105,22 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
     std::uint64_t number = 0;
     switch (code) {
     case FILL: {
-        std::int32_t mode = FILL_ZERO;
-        if (fill_mode_named(value, mode))
-            return state_fill_mode(stated, mode, "--fill", error);
-        return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
+        if (const format::Fill* fill = format::fill_named(value))
+            return state_fill_mode(stated, fill->mode, "--fill", error);
+        return fail(error, "--fill takes %s, not '%s'", format::fill_names(", ", " or ").c_str(), value);
     }
     case PERIOD:
-        if (!parse_whole_number(value, UINT32_MAX, number) || number == 0)
+        if (!util::parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
         stated.has_letter_period = true;
         stated.letter_period = static_cast<std::uint32_t>(number);
-        return state_fill_mode(stated, FILL_ALPHABET, "--period", error);
+        return state_fill_mode(stated, format::FILL_ALPHABET, "--period", error);
     case CHAR:
-        if (!parse_whole_number(value, 255, number))
+        if (!util::parse_whole_number(value, 255, number))
             return fail(error, "--char takes a whole number from 0 to 255, not '%s'", value);
         stated.has_fill_byte = true;
         stated.fill_byte = static_cast<unsigned char>(number);
-        return state_fill_mode(stated, FILL_CHAR, "--char", error);
+        return state_fill_mode(stated, format::FILL_CHAR, "--char", error);
     case CHECKPOINTS:
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0)
             return fail(error, "--checkpoints takes on or off, not '%s'", value);
@@ -122,7 +128,7 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
         stated.checkpoints = std::strcmp(value, "on") == 0;
         return true;
     default:
-        if (!parse_byte_size(value, number))
+        if (!util::parse_byte_size(value, number))
             return fail(error,
                         "--size takes a whole number of bytes up to 18446744073709551615, optionally with K, M, G, "
                         "T, KiB, MiB, GiB or TiB after it, not '%s'",
@@ -202,3 +208,5 @@ bool reads_standard_input(const CheckRequest& request)
 {
     return request.path != nullptr && std::strcmp(request.path, "-") == 0;
 }
+
+} // namespace check

@@ -1,7 +1,11 @@
 // The checker's command line.
 #pragma once
 
+#include <string>
+
 #include "check/check_settings.h"
+
+namespace check {
 
 struct CheckRequest {
     // The file to check; "-" is standard input.
@@ -29,4 +33,6 @@ bool parse_check_options(int argc, char** argv, CheckRequest& request, const cha
 bool reads_standard_input(const CheckRequest& request);
 
 // What the checker takes and does, for --help.
-extern const char CHECK_USAGE[];
+std::string check_usage();
+
+} // namespace check

@@ -5,12 +5,14 @@
 
 #include "generate/file_layout.h"
 
+namespace check {
+
 // The file a check compares against. The layout's file size is the size
 // the file should have; with `size_is_lower_bound` only the least it could
 // have had (the checkpoints tell that it was a file of full sections, not
 // how many).
 struct ExpectedFile {
-    FileLayout layout;
+    format::FileLayout layout;
     bool size_is_lower_bound = false;
 };
 
@@ -18,7 +20,7 @@ struct ExpectedFile {
 // inferred; a `has_` flag for each.
 struct StatedSettings {
     bool has_fill_mode = false;
-    std::int32_t fill_mode = FILL_ZERO;
+    format::FillMode fill_mode = format::FILL_ZERO;
     bool has_letter_period = false;
     std::uint32_t letter_period = 0;
     bool has_fill_byte = false;
@@ -28,3 +30,5 @@ struct StatedSettings {
     bool has_size = false;
     std::uint64_t size = 0;
 };
+
+} // namespace check

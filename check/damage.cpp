@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace check {
+
 void Damage::note_first(const Difference& difference)
 {
     if (has_difference)
@@ -17,7 +19,7 @@ void Damage::note_misplaced(const MisplacedSection& section)
     ++misplaced_count;
 }
 
-std::uint64_t note_differences(Damage& damage, RegionRecord& regions, std::uint64_t offset, const char* expected,
+std::uint64_t note_differences(Damage& damage, speed::RegionRecord& regions, std::uint64_t offset, const char* expected,
                                const unsigned char* found, std::size_t count)
 {
     // Equal stretches are passed over a block at a time: damage is
@@ -35,10 +37,12 @@ std::uint64_t note_differences(Damage& damage, RegionRecord& regions, std::uint6
             ++i;
         if (i > start) {
             damage.ranges.add(offset + start, i - start);
-            regions.mark(offset + start, i - start, MARK_DAMAGED);
+            regions.mark(offset + start, i - start, speed::MARK_DAMAGED);
             differing += i - start;
         }
     }
     damage.damaged_bytes += differing;
     return differing;
 }
+
+} // namespace check

@@ -10,6 +10,8 @@
 #include "check/range_list.h"
 #include "speed/region_record.h"
 
+namespace check {
+
 // Stands for the end of the file where a byte was expected or found.
 inline constexpr int END_OF_FILE = -1;
 
@@ -55,5 +57,7 @@ struct Damage {
 // Compares `count` bytes found at `offset` with those expected, adding
 // those that differ to the damage and marking their regions; returns how
 // many differ.
-std::uint64_t note_differences(Damage& damage, RegionRecord& regions, std::uint64_t offset, const char* expected,
+std::uint64_t note_differences(Damage& damage, speed::RegionRecord& regions, std::uint64_t offset, const char* expected,
                                const unsigned char* found, std::size_t count);
+
+} // namespace check

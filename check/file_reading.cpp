@@ -1,5 +1,7 @@
 #include "check/file_reading.h"
 
+namespace check {
+
 bool read_fully(FileHandle file, unsigned char* buffer, std::uint32_t length, std::uint32_t& got)
 {
     got = 0;
@@ -13,3 +15,5 @@ bool read_fully(FileHandle file, unsigned char* buffer, std::uint32_t length, st
     }
     return true;
 }
+
+} // namespace check

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace check {
+
 FileSource::FileSource(FileHandle file, bool stream, std::vector<unsigned char> head, ReadingWay way)
     : file_(file), stream_(stream), way_(way), head_(std::move(head))
 {
@@ -89,3 +91,5 @@ const char* FileSource::failure() const
 {
     return failure_;
 }
+
+} // namespace check

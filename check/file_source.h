@@ -9,6 +9,8 @@
 #include "check/medium_reader.h"
 #include "platform/platform.h"
 
+namespace check {
+
 class FileSource : public ByteSource {
 public:
     // Reads `file` from its start in pieces of at most `longest_piece`
@@ -46,3 +48,5 @@ private:
     std::size_t buffer_bytes_ = 0;
     const char* failure_ = "";
 };
+
+} // namespace check

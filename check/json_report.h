@@ -9,6 +9,8 @@
 #include "check/inference.h"
 #include "check/verify.h"
 
+namespace check {
+
 // What was checked and how it was read.
 struct CheckedSubject {
     const char* path = nullptr;
@@ -23,3 +25,5 @@ struct CheckedSubject {
 
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
                         const VerifyResult& result);
+
+} // namespace check

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace check {
+
 bool is_valid_utf8(std::string_view text)
 {
     std::size_t i = 0;
@@ -152,3 +154,5 @@ void JsonWriter::end_array()
     text_ += ']';
     first_ = false;
 }
+
+} // namespace check

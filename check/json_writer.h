@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace check {
+
 // Whether `text` is valid UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view text);
 
@@ -38,3 +40,5 @@ private:
     std::string text_;
     bool first_ = true;
 };
+
+} // namespace check

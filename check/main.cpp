@@ -13,5 +13,5 @@ int main(int argc, char** argv)
         platform::end_orderly(2);
     }
     platform::prepare_process();
-    platform::end_orderly(run_check(argc, argv));
+    platform::end_orderly(check::run_check(argc, argv));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace check {
+
 namespace {
 
 // Reads from the medium are this long, and as many as the platform takes
@@ -184,3 +186,5 @@ void end_medium_reader(MediumReader& reader)
     reader.buffer = nullptr;
     reader.ring = nullptr;
 }
+
+} // namespace check

@@ -11,6 +11,8 @@
 
 #include "platform/platform.h"
 
+namespace check {
+
 enum class ReadingWay {
     // Past the cache where possible, else through it and dropped behind.
     medium,
@@ -66,3 +68,5 @@ bool begin_medium_reader(MediumReader& reader, FileHandle file, std::uint32_t lo
 const unsigned char* read_piece(MediumReader& reader, std::uint32_t length, std::uint32_t& got);
 
 void end_medium_reader(MediumReader& reader);
+
+} // namespace check

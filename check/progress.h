@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace check {
+
 struct Progress {
     bool shown = false;
     std::uint64_t total = 0;
@@ -25,3 +27,5 @@ void show_progress(Progress& progress, std::uint64_t done);
 
 // Wipes the line; returns the seconds since begin_progress.
 double end_progress(Progress& progress);
+
+} // namespace check

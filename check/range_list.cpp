@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace check {
+
 void RangeList::add(std::uint64_t offset, std::uint64_t length)
 {
     if (length == 0)
@@ -29,3 +31,5 @@ std::vector<ByteRange> RangeList::first() const
         ranges.push_back(last_);
     return ranges;
 }
+
+} // namespace check

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace check {
+
 struct ByteRange {
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
@@ -37,3 +39,5 @@ private:
     std::uint64_t closed_ = 0;
     std::uint64_t bytes_ = 0;
 };
+
+} // namespace check

@@ -9,21 +9,23 @@
 #include "run/run_state.h"
 #include "util/format_thousands.h"
 
+namespace interactive {
+
 namespace {
 
 void show_summary()
 {
     std::fprintf(stderr, "\n\nYou have chosen the following:\n\n");
     std::fprintf(stderr, "Output file name  %14s\n\n", run_state.output_path);
-    std::fprintf(stderr, "Size of file      %14s\n\n", format_thousands(run_state.file_size, abort_run));
+    std::fprintf(stderr, "Size of file      %14s\n\n", util::format_thousands(run_state.file_size, abort_run));
 
     switch (run_state.fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         std::fprintf(stderr, "Fill character =        Alphabet\n");
         std::fprintf(stderr, "Period every   =         %7" PRId32 " bytes\n",
                      static_cast<std::int32_t>(run_state.letter_period));
         break;
-    case FILL_CHAR: {
+    case format::FILL_CHAR: {
         const unsigned char fill_byte = static_cast<unsigned char>(run_state.fill_char[0]);
         std::fprintf(stderr, "Fill character =             % 3d decimal, character %c\n", fill_byte, fill_byte);
         break;
@@ -57,3 +59,5 @@ void confirm_choices()
     if (read_key_upper() != 'Y')
         decline();
 }
+
+} // namespace interactive

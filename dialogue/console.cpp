@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "run/abort_run.h"
 
+namespace interactive {
+
 namespace {
 
 class StandardInput final : public ByteSource {
@@ -93,3 +95,5 @@ void give_up_for_lack_of_input()
     std::fprintf(stderr, "\nNo more input: run abandoned.\n");
     abort_run(2);
 }
+
+} // namespace interactive

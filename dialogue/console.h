@@ -7,6 +7,8 @@
 
 #include "dialogue/input_scan.h"
 
+namespace interactive {
+
 // A key as the platform reads it, with a..z folded to A..Z.
 int read_key_upper();
 // For a question that repeats until it gets its answer: the key, or the end
@@ -32,3 +34,5 @@ void wait_for_return();
 
 // Ends the run, for a question that can get no further answer.
 [[noreturn]] void give_up_for_lack_of_input();
+
+} // namespace interactive

@@ -9,6 +9,8 @@
 #include "run/run_state.h"
 #include "util/alloc_or_abort.h"
 
+namespace interactive {
+
 namespace {
 
 constexpr std::size_t FILL_CHAR_BYTES = 20;
@@ -54,7 +56,7 @@ void ask_about_checkpoints()
 {
     platform::clear_screen();
     const unsigned fill_value =
-        run_state.fill_mode == FILL_CHAR ? static_cast<unsigned char>(run_state.fill_char[0]) : 0;
+        run_state.fill_mode == format::FILL_CHAR ? static_cast<unsigned char>(run_state.fill_char[0]) : 0;
     std::fprintf(stderr, "\n\n\n");
     std::fprintf(stderr, "Since you have chosen to fill the file with decimal ");
     std::fprintf(stderr, "%u\n", fill_value);
@@ -87,14 +89,14 @@ void select_fill()
 
     switch (read_menu_key()) {
     case '1':
-        run_state.fill_mode = FILL_ZERO;
+        run_state.fill_mode = format::FILL_ZERO;
         break;
     case '2':
-        run_state.fill_mode = FILL_ALPHABET;
+        run_state.fill_mode = format::FILL_ALPHABET;
         select_letter_period();
         return;
     default:
-        run_state.fill_mode = FILL_CHAR;
+        run_state.fill_mode = format::FILL_CHAR;
         select_fill_char();
         break;
     }
@@ -132,7 +134,7 @@ void select_letter_period()
 
 void select_fill_char()
 {
-    run_state.fill_char = static_cast<char*>(alloc_or_abort(FILL_CHAR_BYTES / 4, abort_run));
+    run_state.fill_char = static_cast<char*>(util::alloc_or_abort(FILL_CHAR_BYTES / 4, abort_run));
 
     platform::clear_screen();
     std::fprintf(stderr, "\n\n\n\n\n");
@@ -160,3 +162,5 @@ void select_fill_char()
     run_state.fill_char[0] = static_cast<char>(value & 0xFF);
     run_state.fill_char[1] = '\0';
 }
+
+} // namespace interactive

@@ -1,5 +1,7 @@
 #include "dialogue/input_scan.h"
 
+namespace interactive {
+
 namespace {
 
 bool is_white_space(int byte)
@@ -108,3 +110,5 @@ std::int32_t leading_integer(const char* text)
     scan_integer(source, INT32_MIN, INT32_MAX, value);
     return static_cast<std::int32_t>(value);
 }
+
+} // namespace interactive

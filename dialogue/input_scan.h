@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace interactive {
+
 class ByteSource {
 public:
     // The next byte (0..255), or -1 at the end of input.
@@ -36,3 +38,5 @@ ScanResult scan_integer(ByteSource& source, std::int64_t minimum, std::int64_t m
 // The leading decimal number of `text` as a signed 32-bit value, held at the
 // bounds of that range; 0 when the text starts with anything else.
 std::int32_t leading_integer(const char* text);
+
+} // namespace interactive

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace interactive {
+
 const char* const os_family_table[] = {"NT", "WIN4", "WIN95", "WIN98", "WIN9X", ""};
 
 const char* os_family()
@@ -24,3 +26,5 @@ bool allows_large_files()
         return platform::large_files_without_os();
     return std::strstr(os_family(), "NT") != nullptr;
 }
+
+} // namespace interactive

@@ -12,6 +12,8 @@
 #include "util/disk_free_space.h"
 #include "util/format_thousands.h"
 
+namespace interactive {
+
 namespace {
 
 void offer_alignment()
@@ -21,7 +23,7 @@ void offer_alignment()
 
     std::fprintf(stderr, "\n\nYour file will possibly leave some slack \n");
     std::fprintf(stderr, "If you don't mind that, and want to keep %s ",
-                 format_thousands(run_state.file_size, abort_run));
+                 util::format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "Enter a 'Y' or return\n\n");
     std::fprintf(stderr, "If you want, I can resize the file to the nearest 64K\n");
     std::fprintf(stderr, "'U'p   to %10" PRId64 "   or \n", static_cast<std::int64_t>(up));
@@ -47,12 +49,12 @@ void offer_alignment()
 void limit_to_small_file_size()
 {
     std::fprintf(stderr, "Your filesize of                         %s\n",
-                 format_thousands(run_state.file_size, abort_run));
+                 util::format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "Only NTFS allows file sizes greater than %s\n\n",
-                 format_thousands(SMALL_FILE_LIMIT, abort_run));
+                 util::format_thousands(SMALL_FILE_LIMIT, abort_run));
     run_state.file_size = SMALL_FILE_SAFE_SIZE;
     std::fprintf(stderr, "Resizing the output to a safe size of    %s\n",
-                 format_thousands(run_state.file_size, abort_run));
+                 util::format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "\nYou can run the program multiple times to fill the required size\n");
     std::fprintf(stderr, "If this is OK, enter Y, else anything else to quit");
 
@@ -65,11 +67,11 @@ void limit_to_small_file_size()
 void clamp_to_free_space()
 {
     std::fprintf(stderr, "\n\nYou entered s size of                  %s\n",
-                 format_thousands(run_state.file_size, abort_run));
+                 util::format_thousands(run_state.file_size, abort_run));
     std::fprintf(stderr, "which is more than the available space %s\n",
-                 format_thousands(run_state.free_space, abort_run));
+                 util::format_thousands(run_state.free_space, abort_run));
     std::fprintf(stderr, "I am resetting output file size to     %s\n",
-                 format_thousands(run_state.free_space, abort_run));
+                 util::format_thousands(run_state.free_space, abort_run));
     std::fprintf(stderr, "\n\n\t\t\tHit return to continue: ");
 
     platform::discard_input();
@@ -81,13 +83,11 @@ void clamp_to_free_space()
 
 void allocate_section_buffer(std::uint32_t length)
 {
-    // Sized for the period in force: the user may still choose another, and
-    // the builder then works without the letter window when it has no room.
-    FileLayout layout;
-    layout.letter_period = run_state.letter_period;
-    layout.section_size = length;
-    const std::size_t bytes = section_buffer_bytes(layout);
+    // Sized for the period in force; another one may leave the window no room.
+    const format::FileLayout layout{.letter_period = run_state.letter_period, .section_size = length};
+    const std::size_t bytes = format::section_buffer_bytes(layout);
     void* pages = platform::allocate_pages(bytes);
+    // Reports quote the message's line, 92: the print stays on it.
     if (pages == nullptr) {
         std::printf("\nLine: %d Buffer Allocation Failed\n", __LINE__);
         platform::end_at_once(1);
@@ -98,8 +98,8 @@ void allocate_section_buffer(std::uint32_t length)
 
 void negotiate_size()
 {
-    run_state.section_size = DEFAULT_SECTION_SIZE;
-    run_state.free_space = disk_free_space(run_state.output_path, abort_run);
+    run_state.section_size = format::DEFAULT_SECTION_SIZE;
+    run_state.free_space = util::disk_free_space(run_state.output_path, abort_run);
 
     platform::clear_screen();
     platform::discard_input();
@@ -113,9 +113,11 @@ void negotiate_size()
     if (run_state.file_size > run_state.free_space)
         clamp_to_free_space();
 
-    if (run_state.file_size < run_state.section_size)
-        run_state.section_size = static_cast<std::uint32_t>(run_state.file_size);
-    run_state.letter_period = letter_period_for_section(run_state.section_size, run_state.letter_period);
+    const format::SectionPlan plan = format::sections_for(run_state.file_size, run_state.letter_period);
+    run_state.section_size = plan.section_size;
+    run_state.letter_period = plan.letter_period;
 
     allocate_section_buffer(run_state.section_size);
 }
+
+} // namespace interactive

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace interactive {
+
 inline constexpr std::uint64_t ALIGNMENT_UNIT = 65536;
 inline constexpr std::uint64_t SMALL_FILE_LIMIT = 4294967295;
 inline constexpr std::uint64_t SMALL_FILE_SAFE_SIZE = 4294901760;
@@ -14,3 +16,5 @@ void negotiate_size();
 // Allocates the zeroed section buffer for sections of `length` bytes; ends
 // the process with status 1 when that fails.
 void allocate_section_buffer(std::uint32_t length);
+
+} // namespace interactive

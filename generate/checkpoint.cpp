@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+namespace format {
+
 std::size_t write_checkpoint(char* buffer, std::int32_t section_number, std::uint32_t section_size)
 {
     char number_text[16];
@@ -11,3 +13,5 @@ std::size_t write_checkpoint(char* buffer, std::int32_t section_number, std::uin
                                static_cast<std::int32_t>(section_size));
     return static_cast<std::size_t>(length);
 }
+
+} // namespace format

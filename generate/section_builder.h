@@ -17,6 +17,8 @@
 
 #include "generate/file_layout.h"
 
+namespace format {
+
 struct SectionBuilder {
     FileLayout layout;
     char* buffer = nullptr;
@@ -51,3 +53,10 @@ const char* build_section(SectionBuilder& builder, std::uint64_t k);
 // Section k as `length` bytes whose letters start with `first_letter`: for
 // a writer that carries the letter on from the sections it wrote.
 const char* build_section_at(SectionBuilder& builder, std::uint64_t k, std::uint32_t length, char first_letter);
+
+// A section holds at least this many bytes of buffer: its own and the byte
+// past it, and never less than a whole checkpoint record, which is
+// formatted whole, terminator and all, even over a shorter section.
+std::uint64_t section_room(std::uint32_t section_size);
+
+} // namespace format

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include "generate/fills.h"
 #include "generate/section_builder.h"
-#include "generate/write_behind.h"
+#include "disk/write_behind.h"
 #include "platform/platform.h"
 #include "run/abort_run.h"
 #include "run/run_state.h"
 #include "util/format_thousands.h"
+
+namespace interactive {
 
 namespace {
 
@@ -36,10 +39,10 @@ bool close_and_release()
 }
 
 // The file as the run's choices lay it out.
-FileLayout layout_of_run()
+format::FileLayout layout_of_run()
 {
-    FileLayout layout;
-    layout.fill_mode = run_state.fill_mode;
+    format::FileLayout layout;
+    layout.fill_mode = static_cast<format::FillMode>(run_state.fill_mode);
     layout.letter_period = run_state.letter_period;
     layout.fill_byte = run_state.fill_char != nullptr ? static_cast<unsigned char>(run_state.fill_char[0]) : 0;
     layout.checkpoints = run_state.checkpoints_enabled != 0;
@@ -58,9 +61,9 @@ void write_file()
     std::uint64_t written = 0;
     std::uint64_t section_number = 0;
     std::uint32_t length = run_state.section_size;
-    const FileLayout layout = layout_of_run();
-    SectionBuilder sections = make_section_builder(layout, run_state.section_buffer, run_state.section_buffer_length);
-    WriteBehind behind = begin_write_behind(file);
+    const format::FileLayout layout = layout_of_run();
+    format::SectionBuilder sections = format::make_section_builder(layout, run_state.section_buffer, run_state.section_buffer_length);
+    disk::WriteBehind behind = disk::begin_write_behind(file);
     bool failed = false;
 
     while (written < run_state.file_size) {
@@ -68,9 +71,9 @@ void write_file()
             length = static_cast<std::uint32_t>(run_state.file_size - written);
         // The letter is carried from the section before, so that after a
         // short write the letters go on from where they stood.
-        const char* const section = build_section_at(sections, section_number++, length, run_state.current_letter);
-        if (layout.fill_mode == FILL_ALPHABET)
-            run_state.current_letter = letter_after_section(layout, run_state.current_letter, length);
+        const char* const section = format::build_section_at(sections, section_number++, length, run_state.current_letter);
+        if (format::fill_of(layout.fill_mode).takes_letter_period)
+            run_state.current_letter = format::letter_after_section(layout, run_state.current_letter, length);
 
         std::uint32_t accepted = 0;
         // A write that takes nothing would repeat without end: it counts as
@@ -80,9 +83,9 @@ void write_file()
             break;
         }
         written += accepted;
-        std::printf("\rwrote %12s", format_thousands(written, abort_run));
+        std::printf("\rwrote %12s", util::format_thousands(written, abort_run));
         std::fflush(stdout);
-        if (!note_written(behind, written)) {
+        if (!disk::note_written(behind, written)) {
             failed = true;
             break;
         }
@@ -91,8 +94,10 @@ void write_file()
     // What the progress line counted is on the disk before the run ends; a
     // failure on the way there is a write error, with no more bytes counted
     // than are known to have reached the disk.
-    const bool on_disk = finish_write_behind(behind, written);
+    const bool on_disk = disk::finish_write_behind(behind, written);
     const bool closed = close_and_release();
     if (failed || !on_disk || !closed)
-        std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(bytes_kept(behind, written)));
+        std::printf("\n\nWrite error at %" PRId64 " bytes", static_cast<std::int64_t>(disk::bytes_kept(behind, written)));
 }
+
+} // namespace interactive

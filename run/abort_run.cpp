@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "run/run_state.h"
 
+namespace interactive {
+
 void abort_run(int status)
 {
     // From here on the main flow may not end the process too, nor report a
@@ -20,3 +22,5 @@ void abort_run(int status)
     }
     platform::end_orderly(status);
 }
+
+} // namespace interactive

@@ -4,6 +4,6 @@
 int main(int argc, char** argv)
 {
     platform::prepare_process();
-    run_program(argc, argv);
+    interactive::run_program(argc, argv);
     platform::end_orderly(0);
 }

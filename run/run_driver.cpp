@@ -12,6 +12,8 @@
 #include "run/abort_run.h"
 #include "run/run_state.h"
 
+namespace interactive {
+
 void show_usage()
 {
     platform::clear_screen();
@@ -51,3 +53,5 @@ void run_program(int argc, char** argv)
     confirm_choices();
     write_file();
 }
+
+} // namespace interactive

@@ -8,6 +8,8 @@
 #include "generate/file_layout.h"
 #include "platform/platform.h"
 
+namespace interactive {
+
 struct RunState {
     // Full path of the output file; set once, before the handle.
     char* output_path = nullptr;
@@ -18,9 +20,9 @@ struct RunState {
     std::uint64_t file_size = 0;
     std::uint64_t free_space = 0;
     std::uint32_t section_size = 0;
-    std::int32_t fill_mode = FILL_ZERO;
+    std::int32_t fill_mode = format::FILL_ZERO;
     std::int32_t checkpoints_enabled = 1;
-    std::uint32_t letter_period = DEFAULT_LETTER_PERIOD;
+    std::uint32_t letter_period = format::DEFAULT_LETTER_PERIOD;
     // The letter the next section of the alphabet fill starts with; the
     // write loop carries it on.
     char current_letter = 'A';
@@ -37,3 +39,5 @@ extern RunState run_state;
 // Takes the output file's handle for closing; INVALID_HANDLE_VALUE when it
 // has been taken already or was never opened.
 FileHandle take_output_handle();
+
+} // namespace interactive

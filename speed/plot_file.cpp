@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace speed {
+
 bool claim_plot_file(PlotFile& plot, const char* path, std::string& failure)
 {
     plot.path = path;
@@ -44,3 +46,5 @@ void abandon_plot_file(const PlotFile& plot)
     if (plot.created)
         std::remove(plot.path);
 }
+
+} // namespace speed

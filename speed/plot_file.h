@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace speed {
+
 struct PlotFile {
     const char* path = nullptr;
     // Made by `claim_plot_file`: taken away again if no picture comes.
@@ -19,3 +21,5 @@ bool write_plot_file(const PlotFile& plot, const std::string& svg, std::string& 
 
 // The run ends without a picture: a file it created goes.
 void abandon_plot_file(const PlotFile& plot);
+
+} // namespace speed

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace speed {
+
 RegionRecord RegionRecord::of_size(std::uint64_t size)
 {
     RegionRecord record;
@@ -118,3 +120,5 @@ std::vector<Region> RegionRecord::regions() const
     }
     return all;
 }
+
+} // namespace speed

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace speed {
+
 inline constexpr std::size_t REGION_COUNT = 256;
 // The width a stream's regions start with.
 inline constexpr std::uint64_t FIRST_STREAM_REGION_BYTES = 65536;
@@ -71,3 +73,5 @@ private:
     std::array<std::uint64_t, REGION_COUNT> bytes_{};
     std::array<std::uint8_t, REGION_COUNT> marks_{};
 };
+
+} // namespace speed

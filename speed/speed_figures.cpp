@@ -1,6 +1,8 @@
 #include "speed/speed_figures.h"
 
-#include "speed/number_text.h"
+#include "text/number_text.h"
+
+namespace speed {
 
 SpeedFigures speed_figures(const std::vector<Region>& regions)
 {
@@ -30,7 +32,9 @@ std::string speed_summary(const SpeedFigures& figures)
 {
     if (!figures.timed)
         return {};
-    return "minimum " + megabytes_per_second(figures.minimum) + ", average " + megabytes_per_second(figures.average) +
-           ", maximum " + megabytes_per_second(figures.maximum) + "; slowest from offset " +
-           grouped(figures.slowest.offset) + " to " + grouped(figures.slowest.offset + figures.slowest.length);
+    return "minimum " + text::megabytes_per_second(figures.minimum) + ", average " + text::megabytes_per_second(figures.average) +
+           ", maximum " + text::megabytes_per_second(figures.maximum) + "; slowest from offset " +
+           text::grouped(figures.slowest.offset) + " to " + text::grouped(figures.slowest.offset + figures.slowest.length);
 }
+
+} // namespace speed

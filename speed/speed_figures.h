@@ -7,6 +7,8 @@
 
 #include "speed/region_record.h"
 
+namespace speed {
+
 struct SpeedFigures {
     // Whether any region was timed; the figures are 0 otherwise.
     bool timed = false;
@@ -22,3 +24,5 @@ SpeedFigures speed_figures(const std::vector<Region>& regions);
 // "minimum 1.0 MB/s, average 2.0 MB/s, maximum 3.0 MB/s; slowest from
 // offset X to Y"; empty when nothing was timed.
 std::string speed_summary(const SpeedFigures& figures);
+
+} // namespace speed

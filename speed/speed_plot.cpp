@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "speed/number_text.h"
+#include "text/number_text.h"
 #include "speed/speed_figures.h"
 #include "speed/xml_text.h"
+
+namespace speed {
 
 namespace {
 
@@ -53,7 +55,7 @@ int decimals_of(double step)
 
 std::string number(double value)
 {
-    return fixed(value, 1);
+    return text::fixed(value, 1);
 }
 
 class Svg {
@@ -79,7 +81,7 @@ private:
 
 void write_caption(Svg& svg, const PlotCaption& caption)
 {
-    const std::string headline = xml_text(caption.name) + ", " + grouped(caption.size) + " bytes";
+    const std::string headline = xml_text(caption.name) + ", " + text::grouped(caption.size) + " bytes";
     svg.text += "<title>" + headline + "</title>\n";
     svg.text += "<text x=\"" + number(PLOT_LEFT) + "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">" + headline +
                 "</text>\n";
@@ -119,7 +121,7 @@ void write_offset_axis(Svg& svg, std::uint64_t size)
         svg.text += "<line x1=\"" + number(x) + "\" y1=\"" + number(PLOT_BOTTOM) + "\" x2=\"" + number(x) +
                     "\" y2=\"" + number(PLOT_BOTTOM + 5) + "\" stroke=\"#444444\"/>\n";
         svg.text += "<text x=\"" + number(x) + "\" y=\"" + number(PLOT_BOTTOM + 18) + "\" text-anchor=\"middle\">" +
-                    fixed(k * step, decimals) + "</text>\n";
+                    text::fixed(k * step, decimals) + "</text>\n";
     }
     svg.text += "<text x=\"" + number(PLOT_LEFT + PLOT_WIDTH / 2) + "\" y=\"" + number(PLOT_BOTTOM + 38) +
                 "\" text-anchor=\"middle\">offset (GB)</text>\n";
@@ -133,7 +135,7 @@ void write_speed_axis(Svg& svg, double top, double step, const std::string& dire
         svg.text += "<line x1=\"" + number(PLOT_LEFT) + "\" y1=\"" + number(y) + "\" x2=\"" +
                     number(PLOT_LEFT + PLOT_WIDTH) + "\" y2=\"" + number(y) + "\" stroke=\"#dddddd\"/>\n";
         svg.text += "<text x=\"" + number(PLOT_LEFT - 8) + "\" y=\"" + number(y + 4) + "\" text-anchor=\"end\">" +
-                    fixed_grouped(k * step, decimals) + "</text>\n";
+                    text::fixed_grouped(k * step, decimals) + "</text>\n";
     }
     const std::string middle = number(PLOT_TOP + PLOT_HEIGHT / 2);
     svg.text += "<text x=\"20\" y=\"" + middle + "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " + middle +
@@ -159,7 +161,7 @@ void write_average(Svg& svg, double average)
                 "\" stroke=\"#2ca02c\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
     // Above the frame, where no line crosses it.
     svg.text += "<text x=\"" + number(PLOT_LEFT + PLOT_WIDTH) + "\" y=\"" + number(PLOT_TOP - 6) +
-                "\" text-anchor=\"end\" fill=\"#2ca02c\">average " + megabytes_per_second(average) + "</text>\n";
+                "\" text-anchor=\"end\" fill=\"#2ca02c\">average " + text::megabytes_per_second(average) + "</text>\n";
 }
 
 void write_legend(Svg& svg, const std::string& direction)
@@ -217,3 +219,5 @@ std::string speed_plot_svg(const std::vector<Region>& regions, std::uint64_t siz
     svg.text += "</svg>\n";
     return svg.text;
 }
+
+} // namespace speed

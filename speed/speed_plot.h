@@ -11,6 +11,8 @@
 
 #include "speed/region_record.h"
 
+namespace speed {
+
 inline constexpr int PLOT_IMAGE_WIDTH = 1000;
 
 // What the picture says of the file in its title.
@@ -29,3 +31,5 @@ struct PlotCaption {
 
 // The picture of `regions`, which cover `size` bytes from offset 0.
 std::string speed_plot_svg(const std::vector<Region>& regions, std::uint64_t size, const PlotCaption& caption);
+
+} // namespace speed

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace speed {
+
 namespace {
 
 // The length of the valid UTF-8 sequence at the start of `text` that XML
@@ -85,3 +87,5 @@ std::string xml_text(std::string_view text)
     }
     return out;
 }
+
+} // namespace speed

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace util;
+
 TEST(ByteSize, ReadsNumbersWithTheirUnits)
 {
     const struct {
@@ -28,7 +30,7 @@ TEST(ByteSize, ReadsNumbersWithTheirUnits)
     };
     for (const auto& c : cases) {
         std::uint64_t bytes = 12345;
-        EXPECT_TRUE(parse_byte_size(c.text, bytes)) << c.text;
+        EXPECT_TRUE(util::parse_byte_size(c.text, bytes)) << c.text;
         EXPECT_EQ(bytes, c.bytes) << c.text;
     }
 }
@@ -42,7 +44,7 @@ TEST(ByteSize, RefusesWhatIsNoWholeSizeOrOverflows)
     };
     for (const char* text : refused) {
         std::uint64_t bytes = 12345;
-        EXPECT_FALSE(parse_byte_size(text, bytes)) << '"' << text << '"';
+        EXPECT_FALSE(util::parse_byte_size(text, bytes)) << '"' << text << '"';
         EXPECT_EQ(bytes, 12345u) << text;
     }
 }

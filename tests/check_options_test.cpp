@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+using namespace check;
+
 namespace {
 
 std::string fill_name(std::int32_t mode)
 {
     switch (mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         return "alphabet";
-    case FILL_CHAR:
+    case format::FILL_CHAR:
         return "char";
     default:
         return "zero";
@@ -57,9 +59,9 @@ std::string parse(std::vector<std::string> arguments)
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    CheckRequest request;
+    check::CheckRequest request;
     const char* error = nullptr;
-    if (!parse_check_options(static_cast<int>(arguments.size()), argv.data(), request, error))
+    if (!check::parse_check_options(static_cast<int>(arguments.size()), argv.data(), request, error))
         return "error: " + std::string(error ? error : "(no message)");
     return describe(request);
 }

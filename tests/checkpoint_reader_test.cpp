@@ -12,7 +12,7 @@ using namespace std::string_literals;
 
 bool read(const std::string& bytes, std::int32_t& number, std::uint32_t& size)
 {
-    return read_checkpoint(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), number, size);
+    return check::read_checkpoint(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), number, size);
 }
 
 struct Record {
@@ -79,8 +79,8 @@ TEST(ReadCheckpoint, RefusesARecordWithOneWrongByte)
                     continue;
                 EXPECT_NE(std::make_pair(number, size), std::make_pair(record.number, record.size))
                     << testing::PrintToString(bytes) << " read as the record it was made from";
-                std::string written(CHECKPOINT_RECORD_MAX, '#');
-                written.resize(write_checkpoint(written.data(), number, size) + 1);
+                std::string written(format::CHECKPOINT_RECORD_MAX, '#');
+                written.resize(format::write_checkpoint(written.data(), number, size) + 1);
                 EXPECT_EQ(bytes.substr(0, written.size()), written) << "taken for a record";
             }
         }

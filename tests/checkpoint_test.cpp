@@ -25,11 +25,11 @@ TEST(Checkpoint, RecordBytesWithTheirZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "section " << c.section << " of " << c.section_size);
-        std::string buffer(CHECKPOINT_RECORD_MAX + 8, '#');
-        const std::size_t length = write_checkpoint(buffer.data(), c.section, c.section_size);
+        std::string buffer(format::CHECKPOINT_RECORD_MAX + 8, '#');
+        const std::size_t length = format::write_checkpoint(buffer.data(), c.section, c.section_size);
         EXPECT_EQ(length, c.record.size() - 1);
         EXPECT_EQ(buffer.substr(0, c.record.size()), c.record);
-        EXPECT_LE(c.record.size(), CHECKPOINT_RECORD_MAX);
+        EXPECT_LE(c.record.size(), format::CHECKPOINT_RECORD_MAX);
         EXPECT_EQ(buffer.substr(c.record.size()), std::string(buffer.size() - c.record.size(), '#'))
             << "written past the record";
     }

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+using namespace util;
+
 TEST(FormatThousands, GroupsDigitsInThrees)
 {
     const struct {
@@ -22,5 +24,5 @@ TEST(FormatThousands, GroupsDigitsInThrees)
         {18446744073709551615u, "18,446,744,073,709,551,615"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(format_thousands(c.value, platform::end_orderly)), c.text) << c.value;
+        EXPECT_EQ(std::string(util::format_thousands(c.value, platform::end_orderly)), c.text) << c.value;
 }

@@ -11,46 +11,48 @@
 
 #include "tests/support/expected_file.h"
 
+using namespace check;
+
 namespace {
 
 constexpr std::uint64_t SECTION = 1000000;
 
-FileLayout zero_fill(bool checkpoints)
+format::FileLayout zero_fill(bool checkpoints)
 {
-    return {FILL_ZERO, DEFAULT_LETTER_PERIOD, 0, checkpoints};
+    return {format::FILL_ZERO, format::DEFAULT_LETTER_PERIOD, 0, checkpoints};
 }
 
-FileLayout character(unsigned char byte, bool checkpoints)
+format::FileLayout character(unsigned char byte, bool checkpoints)
 {
-    return {FILL_CHAR, DEFAULT_LETTER_PERIOD, byte, checkpoints};
+    return {format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, byte, checkpoints};
 }
 
-FileLayout letters(std::uint32_t period)
+format::FileLayout letters(std::uint32_t period)
 {
-    return {FILL_ALPHABET, period, 0, true};
+    return {format::FILL_ALPHABET, period, 0, true};
 }
 
-FillChoice as_choice(const FileLayout& fill)
+FillChoice as_choice(const format::FileLayout& fill)
 {
     switch (fill.fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         return {FillKind::alphabet, fill.letter_period, 0, fill.checkpoints};
-    case FILL_CHAR:
+    case format::FILL_CHAR:
         return {FillKind::character, 0, fill.fill_byte, fill.checkpoints};
     default:
         return {FillKind::zero, 0, 0, fill.checkpoints};
     }
 }
 
-std::string describe(const FileLayout& fill)
+std::string describe(const format::FileLayout& fill)
 {
     std::string text;
     switch (fill.fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         text = "alphabet " +
-               (fill.letter_period == LONGER_THAN_ANY_SECTION ? "longer" : std::to_string(fill.letter_period));
+               (fill.letter_period == format::LONGER_THAN_ANY_SECTION ? "longer" : std::to_string(fill.letter_period));
         break;
-    case FILL_CHAR:
+    case format::FILL_CHAR:
         text = "character " + std::to_string(fill.fill_byte);
         break;
     default:
@@ -60,12 +62,12 @@ std::string describe(const FileLayout& fill)
     return text + (fill.checkpoints ? ", checkpoints" : ", bare");
 }
 
-std::string describe(const std::optional<FileLayout>& fill)
+std::string describe(const std::optional<format::FileLayout>& fill)
 {
     return fill ? describe(*fill) : "none";
 }
 
-std::optional<FileLayout> alternative_of(const Inference& inference)
+std::optional<format::FileLayout> alternative_of(const Inference& inference)
 {
     if (!inference.has_alternative)
         return std::nullopt;
@@ -103,8 +105,8 @@ struct ReadingCase {
     const char* name;
     std::uint64_t size;
     FillChoice made;
-    FileLayout read_as;
-    std::optional<FileLayout> alternative;
+    format::FileLayout read_as;
+    std::optional<format::FileLayout> alternative;
     friend void PrintTo(const ReadingCase& c, std::ostream* stream) { *stream << c.name; }
 };
 
@@ -151,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Character42WithoutCheckpoints", 2500001, made_character(42, false), character(42, false),
                     std::nullopt},
         ReadingCase{"Character65", 65536, made_character(65, true), character(65, true),
-                    letters(LONGER_THAN_ANY_SECTION)},
+                    letters(format::LONGER_THAN_ANY_SECTION)},
         // The writer never leaves the checkpoints out of the alphabet.
         ReadingCase{"Character65WithoutCheckpoints", 65536, made_character(65, false), character(65, false),
                     std::nullopt},
@@ -165,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         // One letter to a section: no change inside any of them.
         ReadingCase{"PeriodOfASection", 2500001, made_letters(1000000), letters(1000000), std::nullopt},
         ReadingCase{"PeriodLongerThanASection", 2500001, made_letters(2000000), character(65, true),
-                    letters(LONGER_THAN_ANY_SECTION)},
+                    letters(format::LONGER_THAN_ANY_SECTION)},
         ReadingCase{"PeriodLongerThanTheFile", 65536, made_letters(100000), character(65, true),
-                    letters(LONGER_THAN_ANY_SECTION)}),
+                    letters(format::LONGER_THAN_ANY_SECTION)}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 struct FillGridCase {
@@ -297,7 +299,7 @@ TEST(CheckInference, RecognisesRandomBytesUnderARealCheckpoint)
     EXPECT_EQ(inference.expected.layout.section_size, 100000u);
 }
 
-StatedSettings stated_fill(std::int32_t mode)
+StatedSettings stated_fill(format::FillMode mode)
 {
     StatedSettings stated;
     stated.has_fill_mode = true;
@@ -307,7 +309,7 @@ StatedSettings stated_fill(std::int32_t mode)
 
 StatedSettings stated_period(std::uint32_t period)
 {
-    StatedSettings stated = stated_fill(FILL_ALPHABET);
+    StatedSettings stated = stated_fill(format::FILL_ALPHABET);
     stated.has_letter_period = true;
     stated.letter_period = period;
     return stated;
@@ -315,7 +317,7 @@ StatedSettings stated_period(std::uint32_t period)
 
 StatedSettings stated_character(unsigned char byte)
 {
-    StatedSettings stated = stated_fill(FILL_CHAR);
+    StatedSettings stated = stated_fill(format::FILL_CHAR);
     stated.has_fill_byte = true;
     stated.fill_byte = byte;
     return stated;
@@ -341,7 +343,7 @@ struct StatedCase {
     const char* name;
     std::string file;
     StatedSettings stated;
-    FileLayout read_as;
+    format::FileLayout read_as;
     std::uint32_t section_size;
     std::uint64_t expected_size;
     friend void PrintTo(const StatedCase& c, std::ostream* stream) { *stream << c.name; }
@@ -367,15 +369,15 @@ TEST_P(InferLayoutAsStated, TakesTheStatedSettings)
 INSTANTIATE_TEST_SUITE_P(
     CheckInference, InferLayoutAsStated,
     testing::Values(
-        StatedCase{"ZeroFillOfLetters", expected_file(2500001, made_letters(10000)), stated_fill(FILL_ZERO),
+        StatedCase{"ZeroFillOfLetters", expected_file(2500001, made_letters(10000)), stated_fill(format::FILL_ZERO),
                    zero_fill(true), 1000000, 2500001},
         StatedCase{"PeriodOfOtherLetters", expected_file(2500001, made_letters(10000)), stated_period(7), letters(7),
                    1000000, 2500001},
         StatedCase{"CharacterOfZeros", expected_file(65536, ZEROS), stated_character(43), character(43, true), 65536,
                    65536},
-        StatedCase{"CharacterFillOfZeros", expected_file(65536, ZEROS), stated_fill(FILL_CHAR), character(0, true),
+        StatedCase{"CharacterFillOfZeros", expected_file(65536, ZEROS), stated_fill(format::FILL_CHAR), character(0, true),
                    65536, 65536},
-        StatedCase{"ZeroFillOfZeros", expected_file(65536, ZEROS), stated_fill(FILL_ZERO), zero_fill(true), 65536,
+        StatedCase{"ZeroFillOfZeros", expected_file(65536, ZEROS), stated_fill(format::FILL_ZERO), zero_fill(true), 65536,
                    65536},
         StatedCase{"NoCheckpointsWhereThereAre", expected_file(65536, made_character(42, true)),
                    stated_checkpoints(false), character(42, false), 65536, 65536},
@@ -386,12 +388,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The writer cuts a file below a section into one section of its size.
         StatedCase{"LargerSizeOfASmallFile", expected_file(65536, made_character(42, true)), stated_size(70000),
                    character(42, true), 70000, 70000},
-        StatedCase{"FillOfRandomBytes", noise(100000), stated_fill(FILL_ZERO), zero_fill(true), 100000, 100000}),
+        StatedCase{"FillOfRandomBytes", noise(100000), stated_fill(format::FILL_ZERO), zero_fill(true), 100000, 100000}),
     [](const testing::TestParamInfo<StatedCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckInference, RecognisesNoLettersWhereTheAlphabetIsStatedButNoneShow)
 {
-    EXPECT_FALSE(infer(expected_file(65536, ZEROS), stated_fill(FILL_ALPHABET)).recognised);
+    EXPECT_FALSE(infer(expected_file(65536, ZEROS), stated_fill(format::FILL_ALPHABET)).recognised);
 }
 
 struct CutCase {

@@ -12,7 +12,7 @@ using namespace std::string_literals;
 
 // Typed input held in a string, NUL bytes included, that tells what is
 // left unread.
-class StringSource final : public ByteSource {
+class StringSource final : public interactive::ByteSource {
 public:
     explicit StringSource(std::string text) : text_(std::move(text)) {}
 
@@ -42,27 +42,27 @@ TEST(ScanWord, ReadsOneWord)
     const struct {
         std::string input;
         std::size_t size;
-        ScanResult result;
+        interactive::ScanResult result;
         std::string word;
         std::string unread;
     } cases[] = {
-        {"hello world", 20, ScanResult::value, "hello", " world"},
-        {"  \n\n\t\r\v\f word\nnext", 20, ScanResult::value, "word", "\nnext"},
-        {"last", 20, ScanResult::value, "last", ""},
-        {"abcdefghijklmnopqrstuvwxyz rest", 20, ScanResult::value, "abcdefghijklmnopqrs", "tuvwxyz rest"},
-        {"abcdefghijklmnopqrs rest", 20, ScanResult::value, "abcdefghijklmnopqrs", " rest"},
-        {"ab", 2, ScanResult::value, "a", "b"},
-        {"\xc3\xa9t\xc3\xa9\xa0x y", 20, ScanResult::value, "\xc3\xa9t\xc3\xa9\xa0x", " y"},
-        {"a\0b c"s, 20, ScanResult::value, "a\0b"s, " c"},
-        {"", 20, ScanResult::end_of_input, "", ""},
-        {"  \n\n \t", 20, ScanResult::end_of_input, "", ""},
+        {"hello world", 20, interactive::ScanResult::value, "hello", " world"},
+        {"  \n\n\t\r\v\f word\nnext", 20, interactive::ScanResult::value, "word", "\nnext"},
+        {"last", 20, interactive::ScanResult::value, "last", ""},
+        {"abcdefghijklmnopqrstuvwxyz rest", 20, interactive::ScanResult::value, "abcdefghijklmnopqrs", "tuvwxyz rest"},
+        {"abcdefghijklmnopqrs rest", 20, interactive::ScanResult::value, "abcdefghijklmnopqrs", " rest"},
+        {"ab", 2, interactive::ScanResult::value, "a", "b"},
+        {"\xc3\xa9t\xc3\xa9\xa0x y", 20, interactive::ScanResult::value, "\xc3\xa9t\xc3\xa9\xa0x", " y"},
+        {"a\0b c"s, 20, interactive::ScanResult::value, "a\0b"s, " c"},
+        {"", 20, interactive::ScanResult::end_of_input, "", ""},
+        {"  \n\n \t", 20, interactive::ScanResult::end_of_input, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\", buffer of " << c.size);
         StringSource source(c.input);
         std::string buffer(c.size + 1, '#');
-        EXPECT_EQ(scan_word(source, buffer.data(), c.size), c.result);
-        if (c.result == ScanResult::value) {
+        EXPECT_EQ(interactive::scan_word(source, buffer.data(), c.size), c.result);
+        if (c.result == interactive::ScanResult::value) {
             EXPECT_EQ(buffer.substr(0, c.word.size() + 1), c.word + '\0');
             EXPECT_EQ(buffer[c.size], '#') << "written past the buffer";
         }
@@ -74,7 +74,7 @@ constexpr std::int64_t UNTOUCHED = 777;
 
 struct IntegerCase {
     std::string input;
-    ScanResult result;
+    interactive::ScanResult result;
     std::int64_t value;
     std::string unread;
 };
@@ -84,7 +84,7 @@ void expect_scan(const IntegerCase& c, std::int64_t minimum, std::int64_t maximu
     SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\"");
     StringSource source(c.input);
     std::int64_t value = UNTOUCHED;
-    EXPECT_EQ(scan_integer(source, minimum, maximum, value), c.result);
+    EXPECT_EQ(interactive::scan_integer(source, minimum, maximum, value), c.result);
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(source.unread(), c.unread);
 }
@@ -92,16 +92,16 @@ void expect_scan(const IntegerCase& c, std::int64_t minimum, std::int64_t maximu
 TEST(ScanInteger, ReadsSignedDecimalNumbers)
 {
     const IntegerCase cases[] = {
-        {"42", ScanResult::value, 42, ""},
-        {"  \n\n\t -17 x", ScanResult::value, -17, " x"},
-        {"+5\n", ScanResult::value, 5, "\n"},
-        {"-0", ScanResult::value, 0, ""},
-        {"-1", ScanResult::value, -1, ""},
-        {"000000000000000000000000000042", ScanResult::value, 42, ""},
-        {"1,000,000", ScanResult::value, 1, ",000,000"},
-        {"12abc", ScanResult::value, 12, "abc"},
-        {"7\xb2", ScanResult::value, 7, "\xb2"},
-        {"9\0"s, ScanResult::value, 9, "\0"s},
+        {"42", interactive::ScanResult::value, 42, ""},
+        {"  \n\n\t -17 x", interactive::ScanResult::value, -17, " x"},
+        {"+5\n", interactive::ScanResult::value, 5, "\n"},
+        {"-0", interactive::ScanResult::value, 0, ""},
+        {"-1", interactive::ScanResult::value, -1, ""},
+        {"000000000000000000000000000042", interactive::ScanResult::value, 42, ""},
+        {"1,000,000", interactive::ScanResult::value, 1, ",000,000"},
+        {"12abc", interactive::ScanResult::value, 12, "abc"},
+        {"7\xb2", interactive::ScanResult::value, 7, "\xb2"},
+        {"9\0"s, interactive::ScanResult::value, 9, "\0"s},
     };
     for (const auto& c : cases)
         expect_scan(c, INT64_MIN, INT64_MAX);
@@ -110,15 +110,15 @@ TEST(ScanInteger, ReadsSignedDecimalNumbers)
 TEST(ScanInteger, NoNumberLeavesTheValueAndTheInput)
 {
     const IntegerCase cases[] = {
-        {"abc", ScanResult::not_a_number, UNTOUCHED, "abc"},
-        {"  \nx1", ScanResult::not_a_number, UNTOUCHED, "x1"},
-        {"\0 5"s, ScanResult::not_a_number, UNTOUCHED, "\0 5"s},
-        {"\xb2", ScanResult::not_a_number, UNTOUCHED, "\xb2"},
-        {"- 5", ScanResult::not_a_number, UNTOUCHED, " 5"},
-        {"+x", ScanResult::not_a_number, UNTOUCHED, "x"},
-        {"-", ScanResult::not_a_number, UNTOUCHED, ""},
-        {"", ScanResult::end_of_input, UNTOUCHED, ""},
-        {" \n\n\t", ScanResult::end_of_input, UNTOUCHED, ""},
+        {"abc", interactive::ScanResult::not_a_number, UNTOUCHED, "abc"},
+        {"  \nx1", interactive::ScanResult::not_a_number, UNTOUCHED, "x1"},
+        {"\0 5"s, interactive::ScanResult::not_a_number, UNTOUCHED, "\0 5"s},
+        {"\xb2", interactive::ScanResult::not_a_number, UNTOUCHED, "\xb2"},
+        {"- 5", interactive::ScanResult::not_a_number, UNTOUCHED, " 5"},
+        {"+x", interactive::ScanResult::not_a_number, UNTOUCHED, "x"},
+        {"-", interactive::ScanResult::not_a_number, UNTOUCHED, ""},
+        {"", interactive::ScanResult::end_of_input, UNTOUCHED, ""},
+        {" \n\n\t", interactive::ScanResult::end_of_input, UNTOUCHED, ""},
     };
     for (const auto& c : cases)
         expect_scan(c, INT64_MIN, INT64_MAX);
@@ -131,20 +131,20 @@ TEST(ScanInteger, OverflowHoldsAtTheBoundsOfTheRange)
         std::int64_t maximum;
         IntegerCase c;
     } cases[] = {
-        {INT64_MIN, INT64_MAX, {"9223372036854775807", ScanResult::value, INT64_MAX, ""}},
-        {INT64_MIN, INT64_MAX, {"9223372036854775808", ScanResult::value, INT64_MAX, ""}},
-        {INT64_MIN, INT64_MAX, {"99999999999999999999 ", ScanResult::value, INT64_MAX, " "}},
-        {INT64_MIN, INT64_MAX, {"184467440737095516150", ScanResult::value, INT64_MAX, ""}},
-        {INT64_MIN, INT64_MAX, {"-9223372036854775808", ScanResult::value, INT64_MIN, ""}},
-        {INT64_MIN, INT64_MAX, {"-9223372036854775809", ScanResult::value, INT64_MIN, ""}},
-        {INT64_MIN, INT64_MAX, {"-99999999999999999999x", ScanResult::value, INT64_MIN, "x"}},
-        {INT32_MIN, INT32_MAX, {"2147483647", ScanResult::value, INT32_MAX, ""}},
-        {INT32_MIN, INT32_MAX, {"2147483648", ScanResult::value, INT32_MAX, ""}},
-        {INT32_MIN, INT32_MAX, {"4294967295", ScanResult::value, INT32_MAX, ""}},
-        {INT32_MIN, INT32_MAX, {"99999999999999999999", ScanResult::value, INT32_MAX, ""}},
-        {INT32_MIN, INT32_MAX, {"-2147483648", ScanResult::value, INT32_MIN, ""}},
-        {INT32_MIN, INT32_MAX, {"-2147483649", ScanResult::value, INT32_MIN, ""}},
-        {INT32_MIN, INT32_MAX, {"-99999999999999999999", ScanResult::value, INT32_MIN, ""}},
+        {INT64_MIN, INT64_MAX, {"9223372036854775807", interactive::ScanResult::value, INT64_MAX, ""}},
+        {INT64_MIN, INT64_MAX, {"9223372036854775808", interactive::ScanResult::value, INT64_MAX, ""}},
+        {INT64_MIN, INT64_MAX, {"99999999999999999999 ", interactive::ScanResult::value, INT64_MAX, " "}},
+        {INT64_MIN, INT64_MAX, {"184467440737095516150", interactive::ScanResult::value, INT64_MAX, ""}},
+        {INT64_MIN, INT64_MAX, {"-9223372036854775808", interactive::ScanResult::value, INT64_MIN, ""}},
+        {INT64_MIN, INT64_MAX, {"-9223372036854775809", interactive::ScanResult::value, INT64_MIN, ""}},
+        {INT64_MIN, INT64_MAX, {"-99999999999999999999x", interactive::ScanResult::value, INT64_MIN, "x"}},
+        {INT32_MIN, INT32_MAX, {"2147483647", interactive::ScanResult::value, INT32_MAX, ""}},
+        {INT32_MIN, INT32_MAX, {"2147483648", interactive::ScanResult::value, INT32_MAX, ""}},
+        {INT32_MIN, INT32_MAX, {"4294967295", interactive::ScanResult::value, INT32_MAX, ""}},
+        {INT32_MIN, INT32_MAX, {"99999999999999999999", interactive::ScanResult::value, INT32_MAX, ""}},
+        {INT32_MIN, INT32_MAX, {"-2147483648", interactive::ScanResult::value, INT32_MIN, ""}},
+        {INT32_MIN, INT32_MAX, {"-2147483649", interactive::ScanResult::value, INT32_MIN, ""}},
+        {INT32_MIN, INT32_MAX, {"-99999999999999999999", interactive::ScanResult::value, INT32_MIN, ""}},
     };
     for (const auto& c : cases)
         expect_scan(c.c, c.minimum, c.maximum);
@@ -168,7 +168,7 @@ TEST(LeadingInteger, ReadsTheNumberAtTheStart)
         {"-99999999999", INT32_MIN},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(leading_integer(c.text), c.value) << "text \"" << c.text << "\"";
+        EXPECT_EQ(interactive::leading_integer(c.text), c.value) << "text \"" << c.text << "\"";
 }
 
 } // namespace

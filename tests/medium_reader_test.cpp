@@ -17,6 +17,8 @@
 
 #include "tests/support/temporary_directory.h"
 
+using namespace check;
+
 namespace {
 
 constexpr std::uint32_t MiB = 1 << 20;
@@ -64,7 +66,7 @@ const ReadingCase CASES[] = {
     {"from past the end", 5000, 6000, {1000000}},
 };
 
-class MediumReaderTest : public ::testing::TestWithParam<std::tuple<ReadingCase, ReadingWay>> {};
+class MediumReaderTest : public ::testing::TestWithParam<std::tuple<ReadingCase, check::ReadingWay>> {};
 
 TEST_P(MediumReaderTest, HandsOutTheFileInOrder)
 {
@@ -78,14 +80,14 @@ TEST_P(MediumReaderTest, HandsOutTheFileInOrder)
     for (const std::uint32_t piece : reading.pieces)
         longest = std::max(longest, piece);
 
-    MediumReader reader;
-    ASSERT_TRUE(begin_medium_reader(reader, file, longest, way, reading.offset));
+    check::MediumReader reader;
+    ASSERT_TRUE(check::begin_medium_reader(reader, file, longest, way, reading.offset));
     std::uint64_t at = reading.offset;
     std::uint64_t mismatches = 0;
     for (std::size_t turn = 0;; ++turn) {
         const std::uint32_t length = reading.pieces[turn % reading.pieces.size()];
         std::uint32_t got = 0;
-        const unsigned char* piece = read_piece(reader, length, got);
+        const unsigned char* piece = check::read_piece(reader, length, got);
         ASSERT_NE(piece, nullptr) << platform::read_failure();
         const std::uint64_t left = at < reading.file_size ? reading.file_size - at : 0;
         ASSERT_EQ(got, std::min<std::uint64_t>(length, left)) << "at " << at;
@@ -96,7 +98,7 @@ TEST_P(MediumReaderTest, HandsOutTheFileInOrder)
         if (got < length)
             break;
     }
-    end_medium_reader(reader);
+    check::end_medium_reader(reader);
     platform::close_file(file);
 }
 

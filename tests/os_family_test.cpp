@@ -8,6 +8,8 @@
 
 #include "platform/platform.h"
 
+using namespace interactive;
+
 namespace {
 
 // Sets OS for one test and puts back what it was.
@@ -60,16 +62,16 @@ TEST_F(OsVariableTest, FamilyIsTheFirstTagFoundInOs)
     for (const auto& c : cases) {
         SCOPED_TRACE("OS=" + *c.os);
         set_os(c.os);
-        EXPECT_STREQ(os_family(), c.family);
-        EXPECT_EQ(allows_large_files(), c.large_files);
+        EXPECT_STREQ(interactive::os_family(), c.family);
+        EXPECT_EQ(interactive::allows_large_files(), c.large_files);
     }
 }
 
 TEST_F(OsVariableTest, WithoutOsThePlatformDecides)
 {
     set_os(std::nullopt);
-    EXPECT_STREQ(os_family(), "");
-    EXPECT_EQ(allows_large_files(), platform::large_files_without_os());
+    EXPECT_STREQ(interactive::os_family(), "");
+    EXPECT_EQ(interactive::allows_large_files(), platform::large_files_without_os());
 }
 
 } // namespace

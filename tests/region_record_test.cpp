@@ -9,16 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+using namespace speed;
+
 namespace {
 
 // The regions lie end to end from 0 to `size`, none more than a byte wider
 // than another.
-void expect_tiling(const std::vector<Region>& regions, std::uint64_t size)
+void expect_tiling(const std::vector<speed::Region>& regions, std::uint64_t size)
 {
     std::uint64_t at = 0;
     std::uint64_t narrowest = UINT64_MAX;
     std::uint64_t widest = 0;
-    for (const Region& region : regions) {
+    for (const speed::Region& region : regions) {
         ASSERT_EQ(region.offset, at);
         at += region.length;
         narrowest = std::min(narrowest, region.length);
@@ -48,7 +50,7 @@ TEST(RegionRecord, SplitsAnySizeIntoRegionsByBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
-        const std::vector<Region> regions = RegionRecord::of_size(c.size).regions();
+        const std::vector<speed::Region> regions = speed::RegionRecord::of_size(c.size).regions();
         EXPECT_EQ(regions.size(), c.regions);
         expect_tiling(regions, c.size);
     }
@@ -72,10 +74,10 @@ TEST(RegionRecord, SharesTimeAmongRegionsByBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RegionRecord record = RegionRecord::of_size(2560);
+        speed::RegionRecord record = speed::RegionRecord::of_size(2560);
         record.add_time(c.offset, c.length, c.seconds);
-        const std::vector<Region> regions = record.regions();
-        const Region picked[] = {regions[0], regions[1], regions[2], regions[3], regions.back()};
+        const std::vector<speed::Region> regions = record.regions();
+        const speed::Region picked[] = {regions[0], regions[1], regions[2], regions[3], regions.back()};
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(picked[i].bytes, c.bytes[i]) << "region " << i;
             EXPECT_DOUBLE_EQ(picked[i].seconds, c.shares[i]) << "region " << i;
@@ -87,10 +89,10 @@ TEST(RegionRecord, SharesTimeAmongRegionsByBytes)
 // their regions down without counting the bytes twice.
 TEST(RegionRecord, AWaitAddsTimeButNoBytes)
 {
-    RegionRecord record = RegionRecord::of_size(2560);
+    speed::RegionRecord record = speed::RegionRecord::of_size(2560);
     record.add_time(0, 20, 1.0);
     record.add_wait(10, 20, 2.0);
-    const std::vector<Region> regions = record.regions();
+    const std::vector<speed::Region> regions = record.regions();
     EXPECT_EQ(regions[0].bytes, 10u);
     EXPECT_DOUBLE_EQ(regions[0].seconds, 0.5);
     EXPECT_EQ(regions[1].bytes, 10u);
@@ -115,9 +117,9 @@ TEST(RegionRecord, MarksTheRegionsTheBytesTouch)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
-        RegionRecord record = RegionRecord::of_size(2560);
-        record.mark(c.offset, c.length, MARK_UNREADABLE);
-        const std::vector<Region> regions = record.regions();
+        speed::RegionRecord record = speed::RegionRecord::of_size(2560);
+        record.mark(c.offset, c.length, speed::MARK_UNREADABLE);
+        const std::vector<speed::Region> regions = record.regions();
         std::vector<std::size_t> marked;
         for (std::size_t i = 0; i < regions.size(); ++i)
             if (regions[i].marks != 0)
@@ -144,32 +146,32 @@ TEST(RegionRecord, MergesAStreamsRegionsInPairsAsItGrows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RegionRecord record = RegionRecord::of_stream(10);
+        speed::RegionRecord record = speed::RegionRecord::of_stream(10);
         // Reads of 7 bytes at 1,000 bytes a second, and marks at 123 and
         // at the end.
         for (std::uint64_t at = 0; at < c.end; at += 7) {
             const std::uint64_t length = std::min<std::uint64_t>(7, c.end - at);
             record.add_time(at, length, static_cast<double>(length) / 1000);
         }
-        record.mark(123, 1, MARK_DAMAGED);
-        record.mark(c.end - 1, 1, MARK_MISPLACED);
+        record.mark(123, 1, speed::MARK_DAMAGED);
+        record.mark(c.end - 1, 1, speed::MARK_MISPLACED);
         record.end_at(c.end);
 
-        const std::vector<Region> regions = record.regions();
-        expect_tiling(std::vector<Region>(regions.begin(), regions.end() - 1), regions.back().offset);
+        const std::vector<speed::Region> regions = record.regions();
+        expect_tiling(std::vector<speed::Region>(regions.begin(), regions.end() - 1), regions.back().offset);
         EXPECT_EQ(regions.front().length, c.width);
-        EXPECT_LE(regions.size(), REGION_COUNT);
-        EXPECT_GT(regions.size(), c.end > 2560 ? REGION_COUNT / 2 : 0);
+        EXPECT_LE(regions.size(), speed::REGION_COUNT);
+        EXPECT_GT(regions.size(), c.end > 2560 ? speed::REGION_COUNT / 2 : 0);
         EXPECT_EQ(regions.back().offset + regions.back().length, c.end);
         std::uint64_t bytes = 0;
         double seconds = 0;
-        for (const Region& region : regions) {
+        for (const speed::Region& region : regions) {
             bytes += region.bytes;
             seconds += region.seconds;
             EXPECT_NEAR(region.bytes_per_second(), 1000.0, 1e-6) << "region at " << region.offset;
             const bool holds_123 = region.offset <= 123 && 123 < region.offset + region.length;
-            EXPECT_EQ((region.marks & MARK_DAMAGED) != 0, holds_123) << "region at " << region.offset;
-            EXPECT_EQ((region.marks & MARK_MISPLACED) != 0, &region == &regions.back());
+            EXPECT_EQ((region.marks & speed::MARK_DAMAGED) != 0, holds_123) << "region at " << region.offset;
+            EXPECT_EQ((region.marks & speed::MARK_MISPLACED) != 0, &region == &regions.back());
         }
         EXPECT_EQ(bytes, c.end);
         EXPECT_NEAR(seconds, static_cast<double>(c.end) / 1000, 1e-6);

@@ -13,55 +13,28 @@
 #include "generate/file_layout.h"
 #include "tests/support/expected_file.h"
 
+using namespace format;
+
 namespace {
 
 constexpr char FILL_BYTE = '*';
 constexpr char GUARD = '#';
 constexpr std::size_t GUARD_BYTES = 64;
 
-FillChoice choice_of(const FileLayout& layout)
+FillChoice choice_of(const format::FileLayout& layout)
 {
     switch (layout.fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         return {FillKind::alphabet, layout.letter_period, 0, layout.checkpoints};
-    case FILL_CHAR:
+    case format::FILL_CHAR:
         return {FillKind::character, 0, layout.fill_byte, layout.checkpoints};
     default:
         return {FillKind::zero, 0, 0, layout.checkpoints};
     }
 }
 
-TEST(FileLayoutTest, SectionsCutTheFileExactlyAtAnySize)
-{
-    const struct {
-        std::uint64_t file_size;
-        std::uint32_t section_size;
-        std::uint64_t count;
-        std::uint32_t last_length;
-    } cases[] = {
-        {0, 0, 0, 0},
-        {1, 1, 1, 1},
-        {2500000, 1000000, 3, 500000},
-        {3000000, 1000000, 3, 1000000},
-        {UINT64_MAX, 1000000, UINT64_MAX / 1000000 + 1, UINT64_MAX % 1000000},
-        {UINT64_MAX, 1, UINT64_MAX, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.file_size << " bytes in sections of " << c.section_size);
-        FileLayout layout;
-        layout.file_size = c.file_size;
-        layout.section_size = c.section_size;
-        EXPECT_EQ(section_count(layout), c.count);
-        if (c.count == 0)
-            continue;
-        EXPECT_EQ(section_length(layout, 0), std::min<std::uint64_t>(c.section_size, c.file_size));
-        EXPECT_EQ(section_length(layout, c.count - 1), c.last_length);
-        EXPECT_EQ(section_length(layout, c.count), 0u);
-    }
-}
-
 struct BuilderCase {
-    std::int32_t fill_mode;
+    format::FillMode fill_mode;
     bool checkpoints;
     std::uint32_t section_size;
     std::uint64_t file_size;
@@ -86,9 +59,9 @@ protected:
         layout_.checkpoints = c.checkpoints;
         layout_.section_size = c.section_size;
         layout_.file_size = c.file_size;
-        FileLayout at_allocation = layout_;
+        format::FileLayout at_allocation = layout_;
         at_allocation.letter_period = c.period_at_allocation;
-        buffer_length_ = section_buffer_bytes(at_allocation);
+        buffer_length_ = format::section_buffer_bytes(at_allocation);
         // Zero as fresh pages are, with a guard past the end.
         buffer_.assign(buffer_length_, '\0');
         buffer_.insert(buffer_.end(), GUARD_BYTES, GUARD);
@@ -97,41 +70,41 @@ protected:
     ::testing::AssertionResult section_is_right(const char* bytes, std::uint64_t k) const
     {
         const std::string expected = expected_section(layout_.file_size, layout_.section_size, choice_of(layout_), k);
-        const std::string actual(bytes, section_length(layout_, k));
+        const std::string actual(bytes, format::section_length(layout_, k));
         if (std::string(buffer_.end() - GUARD_BYTES, buffer_.end()) != std::string(GUARD_BYTES, GUARD))
             return ::testing::AssertionFailure() << "written past the buffer, section " << k;
         return same_bytes(actual, expected) << ", section " << k;
     }
 
-    FileLayout layout_;
+    format::FileLayout layout_;
     std::vector<char> buffer_;
     std::size_t buffer_length_ = 0;
 };
 
 TEST_P(SectionBuilderTest, SectionsInAnyOrderHoldWhatTheFormatSays)
 {
-    const std::uint64_t count = section_count(layout_);
+    const std::uint64_t count = format::section_count(layout_);
     std::vector<std::uint64_t> order(count);
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), std::mt19937_64(16));
     // Each section again after another, and the last one twice in a row.
     order.insert(order.end(), {0, count - 1, count - 1, 0});
 
-    SectionBuilder builder = make_section_builder(layout_, buffer_.data(), buffer_length_);
+    format::SectionBuilder builder = format::make_section_builder(layout_, buffer_.data(), buffer_length_);
     for (std::uint64_t k : order)
-        ASSERT_TRUE(section_is_right(build_section(builder, k), k));
+        ASSERT_TRUE(section_is_right(format::build_section(builder, k), k));
 }
 
 // The writer's way: in order, the letter carried from each section to the
 // next.
 TEST_P(SectionBuilderTest, SectionsInOrderWithTheLetterCarriedHoldWhatTheFormatSays)
 {
-    SectionBuilder builder = make_section_builder(layout_, buffer_.data(), buffer_length_);
+    format::SectionBuilder builder = format::make_section_builder(layout_, buffer_.data(), buffer_length_);
     char letter = 'A';
-    for (std::uint64_t k = 0; k < section_count(layout_); ++k) {
-        const std::uint32_t length = section_length(layout_, k);
-        ASSERT_TRUE(section_is_right(build_section_at(builder, k, length, letter), k));
-        letter = letter_after_section(layout_, letter, length);
+    for (std::uint64_t k = 0; k < format::section_count(layout_); ++k) {
+        const std::uint32_t length = format::section_length(layout_, k);
+        ASSERT_TRUE(section_is_right(format::build_section_at(builder, k, length, letter), k));
+        letter = format::letter_after_section(layout_, letter, length);
     }
 }
 
@@ -148,52 +121,52 @@ std::string builder_case_name(const ::testing::TestParamInfo<BuilderCase>& info)
 // leaves a short last section.
 INSTANTIATE_TEST_SUITE_P(
     FillModes, SectionBuilderTest,
-    ::testing::Values(BuilderCase{FILL_ALPHABET, true, 1000000, 60500000, 10000, 10000},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 60000007, 10000, 1},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 53000005, 10000, 7},
+    ::testing::Values(BuilderCase{format::FILL_ALPHABET, true, 1000000, 60500000, 10000, 10000},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 60000007, 10000, 1},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 53000005, 10000, 7},
                       // Periods that do not divide the section: the phase
                       // restarts with every section.
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 60000000, 10000, 9999},
-                      BuilderCase{FILL_ALPHABET, false, 1000000, 53000013, 10000, 333},
-                      BuilderCase{FILL_ALPHABET, true, 10000, 10000, 100, 7},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 60000000, 10000, 9999},
+                      BuilderCase{format::FILL_ALPHABET, false, 1000000, 53000013, 10000, 333},
+                      BuilderCase{format::FILL_ALPHABET, true, 10000, 10000, 100, 7},
                       // Periods whose runs are laid one by one, and those
                       // laid a cycle at a time, without the window.
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 1, 511},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 1, 512},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 1, 53},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 1, 511},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 1, 512},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 1, 53},
                       // A period longer than the buffer was made for, or
                       // than the section: every section is filled anew.
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 10000, 10001},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 10000, 1000001},
-                      BuilderCase{FILL_ALPHABET, true, 1000000, 5500000, 10000, 4294967295},
-                      BuilderCase{FILL_ALPHABET, true, 65536, 65536, 100, 100},
-                      BuilderCase{FILL_ALPHABET, true, 5, 5, 10, 10},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 10000, 10001},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 10000, 1000001},
+                      BuilderCase{format::FILL_ALPHABET, true, 1000000, 5500000, 10000, 4294967295},
+                      BuilderCase{format::FILL_ALPHABET, true, 65536, 65536, 100, 100},
+                      BuilderCase{format::FILL_ALPHABET, true, 5, 5, 10, 10},
                       BuilderCase{FILL_ALPHABET, true, 5, 5, 10, 1},
-                      BuilderCase{FILL_CHAR, true, 1000000, 3000005, 10000, 10000},
-                      BuilderCase{FILL_CHAR, false, 1000000, 3000005, 10000, 10000},
-                      BuilderCase{FILL_CHAR, true, 7, 7, 10, 10},
-                      BuilderCase{FILL_CHAR, true, 1000000, 1000001, 10000, 10000},
-                      BuilderCase{FILL_ZERO, true, 1000000, 3000005, 10000, 10000},
-                      BuilderCase{FILL_ZERO, true, 1000000, 1000001, 10000, 10000},
-                      BuilderCase{FILL_ZERO, false, 1000000, 2000000, 10000, 10000}),
+                      BuilderCase{format::FILL_CHAR, true, 1000000, 3000005, 10000, 10000},
+                      BuilderCase{format::FILL_CHAR, false, 1000000, 3000005, 10000, 10000},
+                      BuilderCase{format::FILL_CHAR, true, 7, 7, 10, 10},
+                      BuilderCase{format::FILL_CHAR, true, 1000000, 1000001, 10000, 10000},
+                      BuilderCase{format::FILL_ZERO, true, 1000000, 3000005, 10000, 10000},
+                      BuilderCase{format::FILL_ZERO, true, 1000000, 1000001, 10000, 10000},
+                      BuilderCase{format::FILL_ZERO, false, 1000000, 2000000, 10000, 10000}),
     builder_case_name);
 
 // Far into a file of the largest size, where the section number has wrapped
 // past 2^31 and the letter count past any 32-bit range.
 TEST(SectionBuilderFarSectionsTest, AnySectionOfTheLargestFileIsRight)
 {
-    for (std::int32_t fill_mode : {FILL_ZERO, FILL_ALPHABET, FILL_CHAR}) {
-        FileLayout layout;
+    for (format::FillMode fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
+        format::FileLayout layout;
         layout.fill_mode = fill_mode;
         layout.letter_period = 7;
         layout.fill_byte = FILL_BYTE;
         layout.file_size = UINT64_MAX;
-        std::vector<char> buffer(section_buffer_bytes(layout), '\0');
-        SectionBuilder builder = make_section_builder(layout, buffer.data(), buffer.size());
-        const std::uint64_t last = section_count(layout) - 1;
+        std::vector<char> buffer(format::section_buffer_bytes(layout), '\0');
+        format::SectionBuilder builder = make_section_builder(layout, buffer.data(), buffer.size());
+        const std::uint64_t last = format::section_count(layout) - 1;
         for (std::uint64_t k : {last, std::uint64_t{1} << 31, std::uint64_t{3} << 40, std::uint64_t{0}}) {
             SCOPED_TRACE(::testing::Message() << "mode " << fill_mode << ", section " << k);
-            const std::string actual(build_section(builder, k), section_length(layout, k));
+            const std::string actual(format::build_section(builder, k), format::section_length(layout, k));
             ASSERT_TRUE(same_bytes(actual, expected_section(layout.file_size, layout.section_size,
                                                             choice_of(layout), k)));
         }

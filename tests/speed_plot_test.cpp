@@ -14,11 +14,13 @@
 #include "speed/xml_text.h"
 #include "tests/support/svg_reading.h"
 
+using namespace speed;
+
 namespace {
 
-PlotCaption caption_named(std::string_view name)
+speed::PlotCaption caption_named(std::string_view name)
 {
-    PlotCaption caption;
+    speed::PlotCaption caption;
     caption.name = name;
     caption.size = 2560000;
     caption.settings = "alphabet fill, letter period 10,000";
@@ -30,10 +32,10 @@ PlotCaption caption_named(std::string_view name)
 
 // 2,560,000 bytes in regions of 10,000 read at 1 MB/s, but region 100 at
 // 0.25 MB/s; `marked` regions get `mark`.
-RegionRecord record_with(const std::vector<std::size_t>& marked, RegionMark mark)
+speed::RegionRecord record_with(const std::vector<std::size_t>& marked, RegionMark mark)
 {
-    RegionRecord record = RegionRecord::of_size(2560000);
-    for (std::uint64_t region = 0; region < REGION_COUNT; ++region)
+    speed::RegionRecord record = speed::RegionRecord::of_size(2560000);
+    for (std::uint64_t region = 0; region < speed::REGION_COUNT; ++region)
         record.add_time(region * 10000, 10000, region == 100 ? 0.04 : 0.01);
     for (const std::size_t region : marked)
         record.mark(region * 10000 + 17, 1, mark);
@@ -42,22 +44,22 @@ RegionRecord record_with(const std::vector<std::size_t>& marked, RegionMark mark
 
 TEST(SpeedFigures, TellTheSlowestTheAverageAndTheFastest)
 {
-    const SpeedFigures figures = speed_figures(record_with({}, MARK_DAMAGED).regions());
+    const speed::SpeedFigures figures = speed_figures(record_with({}, speed::MARK_DAMAGED).regions());
     ASSERT_TRUE(figures.timed);
     EXPECT_DOUBLE_EQ(figures.minimum, 250000);
     EXPECT_DOUBLE_EQ(figures.maximum, 1000000);
     EXPECT_NEAR(figures.average, 2560000 / 2.59, 1e-3);
     EXPECT_EQ(figures.slowest.offset, 1000000u);
-    EXPECT_EQ(speed_summary(figures),
+    EXPECT_EQ(speed::speed_summary(figures),
               "minimum 0.3 MB/s, average 1.0 MB/s, maximum 1.0 MB/s; slowest from offset 1,000,000 to 1,010,000");
 
     // Regions nothing was read from have no speed; nothing read, no line.
-    RegionRecord partly = RegionRecord::of_size(2560000);
+    speed::RegionRecord partly = speed::RegionRecord::of_size(2560000);
     partly.add_time(50000, 10000, 0.5);
-    const SpeedFigures one = speed_figures(partly.regions());
+    const speed::SpeedFigures one = speed_figures(partly.regions());
     EXPECT_DOUBLE_EQ(one.minimum, 20000);
     EXPECT_DOUBLE_EQ(one.maximum, 20000);
-    EXPECT_EQ(speed_summary(speed_figures(RegionRecord::of_size(2560000).regions())), "");
+    EXPECT_EQ(speed::speed_summary(speed::speed_figures(speed::RegionRecord::of_size(2560000).regions())), "");
 }
 
 TEST(XmlText, KeepsTheSvgValidWhateverTheName)
@@ -79,14 +81,14 @@ TEST(XmlText, KeepsTheSvgValidWhateverTheName)
         {"back\\slash", "back\\\\slash"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(xml_text(c.name), c.text) << c.name;
+        EXPECT_EQ(speed::xml_text(c.name), c.text) << c.name;
 }
 
 // A stream of 300,000 bytes in regions that started at 1,000: merged
 // to 2,000, 150 of them.
-RegionRecord stream_record()
+speed::RegionRecord stream_record()
 {
-    RegionRecord record = RegionRecord::of_stream(1000);
+    speed::RegionRecord record = speed::RegionRecord::of_stream(1000);
     record.add_time(0, 300000, 1.0);
     record.end_at(300000);
     return record;
@@ -96,17 +98,17 @@ TEST(SpeedPlot, IsOneSelfContainedSvgWithAPointPerRegion)
 {
     const struct {
         const char* name;
-        RegionRecord record;
+        speed::RegionRecord record;
         std::size_t points;
     } cases[] = {
-        {"a file", record_with({}, MARK_DAMAGED), 256},
-        {"a file of five bytes", RegionRecord::of_size(5), 5},
+        {"a file", record_with({}, speed::MARK_DAMAGED), 256},
+        {"a file of five bytes", speed::RegionRecord::of_size(5), 5},
         {"a stream", stream_record(), 150},
-        {"an empty file", RegionRecord::of_size(0), 0},
+        {"an empty file", speed::RegionRecord::of_size(0), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string svg = speed_plot_svg(c.record.regions(), c.record.size(), caption_named("big.dat"));
+        const std::string svg = speed::speed_plot_svg(c.record.regions(), c.record.size(), caption_named("big.dat"));
         std::vector<SvgElement> elements;
         ASSERT_TRUE(parse_svg(svg, elements));
         ASSERT_FALSE(elements.empty());
@@ -138,13 +140,13 @@ TEST(SpeedPlot, DrawsBandsWhereTheRegionsAreMarked)
         // Bands as the first region and the count of regions.
         std::vector<std::pair<std::size_t, std::size_t>> bands;
     } cases[] = {
-        {"one damaged region", {40}, MARK_DAMAGED, "damaged", {{40, 1}}},
-        {"neighbours are one band", {40, 41, 42, 90}, MARK_MISPLACED, "misplaced", {{40, 3}, {90, 1}}},
-        {"at both ends", {0, 255}, MARK_UNREADABLE, "unreadable", {{0, 1}, {255, 1}}},
+        {"one damaged region", {40}, speed::MARK_DAMAGED, "damaged", {{40, 1}}},
+        {"neighbours are one band", {40, 41, 42, 90}, speed::MARK_MISPLACED, "misplaced", {{40, 3}, {90, 1}}},
+        {"at both ends", {0, 255}, speed::MARK_UNREADABLE, "unreadable", {{0, 1}, {255, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string svg = speed_plot_svg(record_with(c.marked, c.mark).regions(), 2560000, caption_named("f"));
+        const std::string svg = speed::speed_plot_svg(record_with(c.marked, c.mark).regions(), 2560000, caption_named("f"));
         std::vector<SvgElement> elements;
         ASSERT_TRUE(parse_svg(svg, elements));
         const std::vector<SvgElement> areas = of_class(elements, "plot-area");
@@ -173,7 +175,7 @@ TEST(SpeedPlot, DrawsBandsWhereTheRegionsAreMarked)
 TEST(SpeedPlot, ShowsTheNameItWasGivenEvenWhenItIsNotUtf8)
 {
     const std::string name = "odd \xff\xfe <&> \xc3\xa9.dat";
-    const std::string svg = speed_plot_svg(record_with({}, MARK_DAMAGED).regions(), 2560000, caption_named(name));
+    const std::string svg = speed::speed_plot_svg(record_with({}, speed::MARK_DAMAGED).regions(), 2560000, caption_named(name));
     std::vector<SvgElement> elements;
     ASSERT_TRUE(parse_svg(svg, elements)) << svg.substr(0, 600);
     bool titled = false;
@@ -184,17 +186,17 @@ TEST(SpeedPlot, ShowsTheNameItWasGivenEvenWhenItIsNotUtf8)
 
 TEST(SpeedPlot, IsTheSameWhateverTheLocale)
 {
-    const RegionRecord record = record_with({7}, MARK_DAMAGED);
-    const std::string in_c = speed_plot_svg(record.regions(), 2560000, caption_named("f"));
-    const std::string summary = speed_summary(speed_figures(record.regions()));
+    const speed::RegionRecord record = record_with({7}, speed::MARK_DAMAGED);
+    const std::string in_c = speed::speed_plot_svg(record.regions(), 2560000, caption_named("f"));
+    const std::string summary = speed::speed_summary(speed::speed_figures(record.regions()));
     const char* chosen = nullptr;
     for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU.UTF-8"})
         if ((chosen = std::setlocale(LC_ALL, locale)) != nullptr)
             break;
     if (chosen == nullptr)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string in_locale = speed_plot_svg(record.regions(), 2560000, caption_named("f"));
-    const std::string summary_in_locale = speed_summary(speed_figures(record.regions()));
+    const std::string in_locale = speed::speed_plot_svg(record.regions(), 2560000, caption_named("f"));
+    const std::string summary_in_locale = speed::speed_summary(speed::speed_figures(record.regions()));
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(in_locale, in_c);
     EXPECT_EQ(summary_in_locale, summary);

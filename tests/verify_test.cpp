@@ -12,6 +12,8 @@
 
 #include "tests/support/expected_file.h"
 
+using namespace check;
+
 namespace {
 
 constexpr std::uint64_t SECTION = 1000000;
@@ -63,7 +65,7 @@ private:
 ExpectedFile alphabet_file(std::uint64_t size)
 {
     ExpectedFile expected;
-    expected.layout.fill_mode = FILL_ALPHABET;
+    expected.layout.fill_mode = format::FILL_ALPHABET;
     expected.layout.file_size = size;
     return expected;
 }
@@ -75,8 +77,8 @@ struct SourceCase {
     std::uint64_t cut_at;
     // A byte changed after the failure: the check must go on to find it.
     std::uint64_t changed_at;
-    std::vector<ByteRange> unreadable;
-    std::vector<ByteRange> damaged;
+    std::vector<check::ByteRange> unreadable;
+    std::vector<check::ByteRange> damaged;
     std::uint64_t damaged_sections;
     std::uint64_t read_end;
     bool size_changed;
@@ -123,18 +125,18 @@ TEST(VerifyFile, ReadsAroundWhatFailsAndStopsWhereTheFileEnds)
 
         // The regions carry the same findings, at the same offsets, and
         // the time of every byte read.
-        const std::vector<Region> regions = result.regions.regions();
-        ASSERT_EQ(regions.size(), REGION_COUNT);
+        const std::vector<speed::Region> regions = result.regions.regions();
+        ASSERT_EQ(regions.size(), speed::REGION_COUNT);
         EXPECT_EQ(regions.back().offset + regions.back().length, size);
         std::uint64_t timed = 0;
-        for (const Region& region : regions) {
-            const auto touches = [&region](const std::vector<ByteRange>& ranges) {
+        for (const speed::Region& region : regions) {
+            const auto touches = [&region](const std::vector<check::ByteRange>& ranges) {
                 return std::any_of(ranges.begin(), ranges.end(), [&region](const ByteRange& range) {
                     return range.offset < region.offset + region.length && region.offset < range.end();
                 });
             };
-            EXPECT_EQ((region.marks & MARK_DAMAGED) != 0, touches(c.damaged)) << "region at " << region.offset;
-            EXPECT_EQ((region.marks & MARK_UNREADABLE) != 0, touches(c.unreadable)) << "region at " << region.offset;
+            EXPECT_EQ((region.marks & speed::MARK_DAMAGED) != 0, touches(c.damaged)) << "region at " << region.offset;
+            EXPECT_EQ((region.marks & speed::MARK_UNREADABLE) != 0, touches(c.unreadable)) << "region at " << region.offset;
             timed += region.bytes;
         }
         EXPECT_EQ(timed, c.read_end);
@@ -143,8 +145,8 @@ TEST(VerifyFile, ReadsAroundWhatFailsAndStopsWhereTheFileEnds)
 
 struct RangeCase {
     const char* name;
-    std::vector<ByteRange> added;
-    std::vector<ByteRange> kept;
+    std::vector<check::ByteRange> added;
+    std::vector<check::ByteRange> kept;
     std::uint64_t count;
     std::uint64_t bytes;
 };
@@ -160,7 +162,7 @@ TEST(RangeList, MergesWhatLiesCloseAndCountsWhatIsNotKept)
         {"empty ranges ignored", {{0, 0}, {500, 0}}, {}, 0, 0},
     };
     for (const RangeCase& c : cases) {
-        RangeList ranges(64, 2);
+        check::RangeList ranges(64, 2);
         for (const ByteRange& range : c.added)
             ranges.add(range.offset, range.length);
         SCOPED_TRACE(c.name);

@@ -24,6 +24,8 @@
 #include "tests/support/fresh_run_state.h"
 #include "tests/support/temporary_directory.h"
 
+using namespace interactive;
+
 namespace {
 
 constexpr char FILL_BYTE = '*';
@@ -31,9 +33,9 @@ constexpr char FILL_BYTE = '*';
 FillChoice choice_of(std::int32_t fill_mode, bool checkpoints, std::uint32_t period)
 {
     switch (fill_mode) {
-    case FILL_ALPHABET:
+    case format::FILL_ALPHABET:
         return {FillKind::alphabet, period, 0, checkpoints};
-    case FILL_CHAR:
+    case format::FILL_CHAR:
         return {FillKind::character, 0, static_cast<unsigned char>(FILL_BYTE), checkpoints};
     default:
         return {FillKind::zero, 0, 0, checkpoints};
@@ -81,19 +83,19 @@ class WriteLoopTest : public ::testing::Test {
 protected:
     void prepare(std::uint64_t file_size, std::int32_t fill_mode, bool checkpoints, std::uint32_t period)
     {
-        run_state.output_path = path_.data();
+        interactive::run_state.output_path = path_.data();
         file_ = platform::create_file(path_.c_str());
         ASSERT_NE(file_, INVALID_HANDLE_VALUE);
-        run_state.output_handle = file_;
-        run_state.file_size = file_size;
-        run_state.section_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(file_size, 1000000));
-        run_state.fill_mode = fill_mode;
-        run_state.checkpoints_enabled = checkpoints ? 1 : 0;
-        run_state.letter_period = period;
-        run_state.current_letter = 'A';
+        interactive::run_state.output_handle = file_;
+        interactive::run_state.file_size = file_size;
+        interactive::run_state.section_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(file_size, 1000000));
+        interactive::run_state.fill_mode = fill_mode;
+        interactive::run_state.checkpoints_enabled = checkpoints ? 1 : 0;
+        interactive::run_state.letter_period = period;
+        interactive::run_state.current_letter = 'A';
         fill_char_[0] = FILL_BYTE;
-        run_state.fill_char = fill_char_;
-        allocate_section_buffer(run_state.section_size);
+        interactive::run_state.fill_char = fill_char_;
+        interactive::allocate_section_buffer(interactive::run_state.section_size);
     }
 
     // Runs the loop; returns what it printed on stdout.
@@ -108,8 +110,8 @@ protected:
     void expect_released() const
     {
         EXPECT_TRUE(file_closed_);
-        EXPECT_EQ(run_state.output_handle.load(), INVALID_HANDLE_VALUE);
-        EXPECT_EQ(run_state.section_buffer, nullptr);
+        EXPECT_EQ(interactive::run_state.output_handle.load(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(interactive::run_state.section_buffer, nullptr);
     }
 
     std::string file_contents() const
@@ -180,13 +182,13 @@ std::string size_case_name(const ::testing::TestParamInfo<WriteLoopFileTest::Par
 
 INSTANTIATE_TEST_SUITE_P(FillModes, WriteLoopFileTest,
                          ::testing::Combine(::testing::ValuesIn(size_cases),
-                                            ::testing::Values(FILL_ZERO, FILL_ALPHABET, FILL_CHAR),
+                                            ::testing::Values(format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR),
                                             ::testing::Bool()),
                          size_case_name);
 
 TEST_F(WriteLoopTest, BannerShowsTheLocalTimeOfTheStart)
 {
-    ASSERT_NO_FATAL_FAILURE(prepare(0, FILL_ZERO, true, 10));
+    ASSERT_NO_FATAL_FAILURE(prepare(0, format::FILL_ZERO, true, 10));
     const std::time_t before = std::time(nullptr);
     const std::string report = write_capturing_report();
     const std::time_t after = std::time(nullptr);
@@ -242,7 +244,7 @@ TEST_F(WriteLoopTest, FailedWriteStopsWithTheTotalSoFar)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "limit " << c.limit);
-        ASSERT_NO_FATAL_FAILURE(prepare(c.file_size, FILL_CHAR, true, 10000));
+        ASSERT_NO_FATAL_FAILURE(prepare(c.file_size, format::FILL_CHAR, true, 10000));
         std::string report;
         {
             FileSizeLimit limit(c.limit);
@@ -252,7 +254,7 @@ TEST_F(WriteLoopTest, FailedWriteStopsWithTheTotalSoFar)
         std::string rest;
         ASSERT_TRUE(split_report(report, time_text, rest));
         EXPECT_EQ(rest, c.after_banner);
-        const std::string expected = expected_file(c.file_size, choice_of(FILL_CHAR, true, 10000));
+        const std::string expected = expected_file(c.file_size, choice_of(format::FILL_CHAR, true, 10000));
         EXPECT_TRUE(file_contents() == expected.substr(0, c.limit)) << "partial file differs";
         expect_released();
     }

@@ -10,6 +10,8 @@
 #include "write/write_options.h"
 #include "write/write_run.h"
 
+using namespace writer;
+
 namespace {
 
 bool parse(std::vector<std::string> words, WriteRequest& request, std::string& error)
@@ -24,14 +26,14 @@ bool parse(std::vector<std::string> words, WriteRequest& request, std::string& e
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const char* message = "";
-    const bool parsed = parse_write_options(static_cast<int>(argument_words.size()), argv.data(), request, message);
+    const bool parsed = writer::parse_write_options(static_cast<int>(argument_words.size()), argv.data(), request, message);
     error = parsed ? "" : message;
     return parsed;
 }
 
 TEST(WriteOptions, TakeEachSettingInAnyOrder)
 {
-    WriteRequest request;
+    writer::WriteRequest request;
     std::string error;
     ASSERT_TRUE(parse({"out.dat", "--checkpoints=off", "--char", "0", "--fill", "char", "--size", "4KiB", "--force"},
                       request, error))
@@ -39,7 +41,7 @@ TEST(WriteOptions, TakeEachSettingInAnyOrder)
     EXPECT_STREQ(request.path, "out.dat");
     EXPECT_EQ(request.size, 4096u);
     EXPECT_FALSE(request.size_free);
-    EXPECT_EQ(request.fill_mode, FILL_CHAR);
+    EXPECT_EQ(request.fill_mode, format::FILL_CHAR);
     EXPECT_EQ(request.fill_byte, 0);
     EXPECT_FALSE(request.checkpoints);
     EXPECT_TRUE(request.force);
@@ -47,12 +49,12 @@ TEST(WriteOptions, TakeEachSettingInAnyOrder)
 
 TEST(WriteOptions, DefaultToZeroFillWithCheckpointsAndFilegensPeriod)
 {
-    WriteRequest request;
+    writer::WriteRequest request;
     std::string error;
     ASSERT_TRUE(parse({"--size", "free", "--", "-odd name"}, request, error)) << error;
     EXPECT_STREQ(request.path, "-odd name");
     EXPECT_TRUE(request.size_free);
-    EXPECT_EQ(request.fill_mode, FILL_ZERO);
+    EXPECT_EQ(request.fill_mode, format::FILL_ZERO);
     EXPECT_TRUE(request.checkpoints);
     EXPECT_EQ(request.letter_period, 0u);
     EXPECT_FALSE(request.force);
@@ -63,7 +65,7 @@ TEST(WriteOptions, ParseAfreshOnEveryCall)
     // getopt keeps its place in a static: a second reading must not start
     // where the first one stopped.
     for (int round = 0; round < 2; ++round) {
-        WriteRequest request;
+        writer::WriteRequest request;
         std::string error;
         EXPECT_FALSE(parse({"--size", "1", "--bogus", "out.dat"}, request, error));
         EXPECT_EQ(error, "unknown option '--bogus'");
@@ -86,10 +88,10 @@ TEST(WriteLayout, FollowsFilegensSectionRuleAndLadder)
         {2500000, 0, 1000000, 10000}, {65536, 7, 65536, 7},  {2500000, 1, 1000000, 1},
     };
     for (const LayoutCase& c : cases) {
-        WriteRequest request;
-        request.fill_mode = FILL_ALPHABET;
+        writer::WriteRequest request;
+        request.fill_mode = format::FILL_ALPHABET;
         request.letter_period = c.stated_period;
-        const FileLayout layout = layout_for(request, c.size);
+        const format::FileLayout layout = layout_for(request, c.size);
         EXPECT_EQ(layout.file_size, c.size);
         EXPECT_EQ(layout.section_size, c.section_size) << c.size;
         EXPECT_EQ(layout.letter_period, c.period) << c.size << " bytes, period stated " << c.stated_period;
@@ -112,7 +114,7 @@ TEST(WriteProgressText, DropsItsLastPartsToFitTheConsole)
         {10, "wrote 500"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(progress_text(500000000, 1000000000, 2.0, c.width), c.text) << "width " << c.width;
+        EXPECT_EQ(writer::progress_text(500000000, 1000000000, 2.0, c.width), c.text) << "width " << c.width;
 }
 
 } // namespace

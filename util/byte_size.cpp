@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace util {
+
 namespace {
 
 struct Unit {
@@ -64,3 +66,5 @@ bool parse_byte_size(const char* text, std::uint64_t& bytes)
     }
     return false;
 }
+
+} // namespace util

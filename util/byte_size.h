@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace util {
+
 // A whole decimal number from 0 to `largest`, digits only; false for
 // anything else, `value` then undefined.
 bool parse_whole_number(const char* text, std::uint64_t largest, std::uint64_t& value);
@@ -12,3 +14,5 @@ bool parse_whole_number(const char* text, std::uint64_t largest, std::uint64_t& 
 // powers of 1024; upper case as written. False for anything else, and for a
 // size past 18,446,744,073,709,551,615 bytes: never a wrapped value.
 bool parse_byte_size(const char* text, std::uint64_t& bytes);
+
+} // namespace util

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace util {
+
 std::uint64_t disk_free_space(const char* path, RunEnding end_run)
 {
     std::uint64_t free_bytes = 0;
@@ -13,3 +15,5 @@ std::uint64_t disk_free_space(const char* path, RunEnding end_run)
     }
     return free_bytes;
 }
+
+} // namespace util

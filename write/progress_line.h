@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace writer {
+
 struct ProgressLine {
     bool shown = false;
     std::uint64_t total = 0;
@@ -29,3 +31,5 @@ double end_progress_line(ProgressLine& line, std::uint64_t done);
 // The line's text for `done` of `total` bytes after `seconds`, as long as
 // fits in `width` columns (0: no limit): the parts at its end go first.
 std::string progress_text(std::uint64_t done, std::uint64_t total, double seconds, int width);
+
+} // namespace writer

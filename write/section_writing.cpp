@@ -1,6 +1,8 @@
 #include "write/section_writing.h"
 
-#include "generate/write_behind.h"
+#include "disk/write_behind.h"
+
+namespace writer {
 
 namespace {
 
@@ -37,11 +39,11 @@ void note_writeback_failure(WritingResult& result)
 
 } // namespace
 
-WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress, RegionRecord& regions)
+WritingResult write_sections(FileHandle file, format::SectionBuilder& builder, ProgressLine& progress, speed::RegionRecord& regions)
 {
     WritingResult result;
-    WriteBehind behind = begin_write_behind(file);
-    const std::uint64_t sections = section_count(builder.layout);
+    disk::WriteBehind behind = disk::begin_write_behind(file);
+    const std::uint64_t sections = format::section_count(builder.layout);
 
     for (std::uint64_t k = 0; k < sections && result.end == WritingEnd::complete; ++k) {
         if ((result.signal_number = platform::ending_signal()) != 0) {
@@ -52,11 +54,11 @@ WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressL
         // the speed a user sees.
         const std::uint64_t start = result.written;
         const double started = platform::monotonic_seconds();
-        const char* section = build_section(builder, k);
-        if (!write_whole(file, section, section_length(builder.layout, k), result))
+        const char* section = format::build_section(builder, k);
+        if (!write_whole(file, section, format::section_length(builder.layout, k), result))
             result.end = result.failure == platform::WriteFailure::volume_full ? WritingEnd::volume_full
                                                                                 : WritingEnd::failed;
-        else if (!note_written(behind, result.written))
+        else if (!disk::note_written(behind, result.written))
             note_writeback_failure(result);
         regions.add_time(start, result.written - start, platform::monotonic_seconds() - started);
         update_progress_line(progress, result.written);
@@ -69,10 +71,12 @@ WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressL
         // The last wait belongs to the bytes not yet known to be on the disk.
         const std::uint64_t waiting_from = behind.on_disk;
         const double started = platform::monotonic_seconds();
-        if (!finish_write_behind(behind, result.written))
+        if (!disk::finish_write_behind(behind, result.written))
             note_writeback_failure(result);
         regions.add_wait(waiting_from, result.written - waiting_from, platform::monotonic_seconds() - started);
     }
-    result.kept = bytes_kept(behind, result.written);
+    result.kept = disk::bytes_kept(behind, result.written);
     return result;
 }
+
+} // namespace writer

@@ -10,6 +10,8 @@
 #include "speed/region_record.h"
 #include "write/progress_line.h"
 
+namespace writer {
+
 enum class WritingEnd { complete, volume_full, failed, interrupted };
 
 struct WritingResult {
@@ -28,4 +30,6 @@ struct WritingResult {
 // Writes the sections `builder` makes to `file`, from the start, timing each
 // in `regions`. The data is on the disk when the result is complete or the
 // volume full; an interruption does not wait for it.
-WritingResult write_sections(FileHandle file, SectionBuilder& builder, ProgressLine& progress, RegionRecord& regions);
+WritingResult write_sections(FileHandle file, format::SectionBuilder& builder, ProgressLine& progress, speed::RegionRecord& regions);
+
+} // namespace writer

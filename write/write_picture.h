@@ -8,14 +8,14 @@
 #include "generate/file_layout.h"
 #include "speed/region_record.h"
 
-// "alphabet fill, letter period 10,000, checkpoints on, sections of
-// 1,000,000 bytes": the settings in the picture's title.
-std::string describe_write_settings(const FileLayout& layout);
+namespace writer {
 
 // The picture of a write of `name` that ended after `written` bytes;
 // `verdict` in a few words ("written", "write error at offset N").
-std::string write_plot_svg(const char* name, const FileLayout& layout, const RegionRecord& regions,
+std::string write_plot_svg(const char* name, const format::FileLayout& layout, const speed::RegionRecord& regions,
                            std::uint64_t written, const std::string& verdict);
 
 // Prints the speed line when any of the file was timed.
-void report_write_speed(const RegionRecord& regions);
+void report_write_speed(const speed::RegionRecord& regions);
+
+} // namespace writer

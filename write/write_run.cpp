@@ -7,11 +7,13 @@
 #include "platform/platform.h"
 #include "speed/plot_file.h"
 #include "speed/region_record.h"
-#include "util/format_rate.h"
-#include "util/format_thousands.h"
+#include "text/number_text.h"
+#include "util/pages.h"
 #include "write/progress_line.h"
 #include "write/section_writing.h"
 #include "write/write_picture.h"
+
+namespace writer {
 
 namespace {
 
@@ -21,10 +23,7 @@ constexpr int STATUS_REFUSED = 2;
 
 constexpr std::uint64_t FAT_FILE_LIMIT = 4294967295;
 
-const char* grouped(std::uint64_t value)
-{
-    return format_thousands(value, platform::end_orderly);
-}
+using text::grouped;
 
 // The file is created here, empty: refused, it is taken away again.
 int refuse_and_remove(const char* path, FileHandle file)
@@ -61,8 +60,8 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
         return true;
     }
     if (request.size > available) {
-        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size));
-        std::fprintf(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available),
+        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size).c_str());
+        std::fprintf(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available).c_str(),
                      request.path);
         return false;
     }
@@ -72,77 +71,74 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 
 void report_write_error(const WriteRequest& request, const WritingResult& result)
 {
-    std::fprintf(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept), request.path,
+    std::fprintf(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept).c_str(), request.path,
                  result.reason);
     if (result.failure == platform::WriteFailure::file_too_large) {
         if (platform::volume_is_fat(request.path))
             std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
-                         grouped(FAT_FILE_LIMIT));
+                         grouped(FAT_FILE_LIMIT).c_str());
         else
             std::fprintf(stderr, " (larger than the volume or a limit of this process allows)");
     }
-    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept));
+    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept).c_str());
 }
 
-[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const PlotFile& plot,
+[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot,
                                   const WritingResult& result)
 {
     platform::close_file(file);
-    abandon_plot_file(plot);
+    speed::abandon_plot_file(plot);
     if (result.written == 0) {
         platform::remove_file(request.path);
         std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
     } else {
         std::fprintf(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
-                     request.path, grouped(result.written));
+                     request.path, grouped(result.written).c_str());
     }
     platform::end_by_signal(result.signal_number);
 }
 
 void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
 {
-    char speed[48];
-    format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
-                 platform::end_orderly);
-    std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
+    const double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0;
+    std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(), request.path, seconds,
+                text::megabytes_per_second(rate).c_str());
 }
 
 // The picture of the write, when one was asked for. A picture that cannot
 // be written makes a run that wrote the file a failure all the same: a
 // script asked for both.
-int draw_picture(const WriteRequest& request, const PlotFile& plot, const FileLayout& layout,
-                 const RegionRecord& regions, const WritingResult& result, int status)
+int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const format::FileLayout& layout,
+                 const speed::RegionRecord& regions, const WritingResult& result, int status)
 {
     if (request.plot_path == nullptr)
         return status;
     const std::string verdict =
-        status == STATUS_WRITTEN ? "written" : "write error at offset " + std::string(grouped(result.kept));
+        status == STATUS_WRITTEN ? "written" : "write error at offset " + grouped(result.kept);
     std::string failure;
-    if (write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
+    if (speed::write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
         return status;
-    abandon_plot_file(plot);
+    speed::abandon_plot_file(plot);
     std::fflush(stdout);
     std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
     return STATUS_WRITE_ERROR;
 }
 
-int write_output(const WriteRequest& request, FileHandle file, const PlotFile& plot, std::uint64_t size)
+int write_output(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot, std::uint64_t size)
 {
-    const FileLayout layout = layout_for(request, size);
-    const std::size_t buffer_length = section_buffer_bytes(layout);
-    void* buffer = platform::allocate_pages(buffer_length);
-    if (buffer == nullptr) {
-        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size));
+    const format::FileLayout layout = layout_for(request, size);
+    const util::Pages buffer(format::section_buffer_bytes(layout));
+    if (!buffer.allocated()) {
+        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size).c_str());
         refuse_and_remove(request.path, file);
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }
-    SectionBuilder builder = make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
+    format::SectionBuilder builder = format::make_section_builder(layout, buffer.data(), buffer.length());
     ProgressLine progress = begin_progress_line(size);
-    RegionRecord regions = RegionRecord::of_size(size);
+    speed::RegionRecord regions = speed::RegionRecord::of_size(size);
     const WritingResult result = write_sections(file, builder, progress, regions);
     const double seconds = end_progress_line(progress, result.written);
-    platform::release_pages(buffer, buffer_length);
 
     if (result.end == WritingEnd::interrupted)
         end_interrupted(request, file, plot, result);
@@ -168,15 +164,15 @@ int write_output(const WriteRequest& request, FileHandle file, const PlotFile& p
 // Made sure of before the file: a picture that cannot be written, or one
 // that would land on the file itself (named twice, or through a link),
 // refuses the run before anything is written.
-bool claim_picture(const WriteRequest& request, PlotFile& plot)
+bool claim_picture(const WriteRequest& request, speed::PlotFile& plot)
 {
     std::string failure;
-    if (!claim_plot_file(plot, request.plot_path, failure)) {
+    if (!speed::claim_plot_file(plot, request.plot_path, failure)) {
         std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
         return false;
     }
     if (platform::same_file(request.plot_path, request.path)) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         std::fprintf(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
                      request.plot_path);
         return false;
@@ -186,17 +182,16 @@ bool claim_picture(const WriteRequest& request, PlotFile& plot)
 
 } // namespace
 
-FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
+format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
 {
-    FileLayout layout;
+    format::FileLayout layout;
     layout.fill_mode = request.fill_mode;
     layout.fill_byte = request.fill_byte;
     layout.checkpoints = request.checkpoints;
     layout.file_size = size;
-    layout.section_size = size < DEFAULT_SECTION_SIZE ? static_cast<std::uint32_t>(size) : DEFAULT_SECTION_SIZE;
-    layout.letter_period = request.letter_period != 0
-                               ? request.letter_period
-                               : letter_period_for_section(layout.section_size, DEFAULT_LETTER_PERIOD);
+    const format::SectionPlan plan = format::sections_for(size);
+    layout.section_size = plan.section_size;
+    layout.letter_period = request.letter_period != 0 ? request.letter_period : plan.letter_period;
     return layout;
 }
 
@@ -213,7 +208,7 @@ int run_write(int argc, char** argv)
         return STATUS_REFUSED;
     }
     if (request.help) {
-        std::fputs(WRITE_USAGE, stdout);
+        std::fputs(write_usage().c_str(), stdout);
         return STATUS_WRITTEN;
     }
     if (request.version) {
@@ -221,18 +216,20 @@ int run_write(int argc, char** argv)
         return STATUS_WRITTEN;
     }
 
-    PlotFile plot;
+    speed::PlotFile plot;
     if (request.plot_path != nullptr && !claim_picture(request, plot))
         return STATUS_REFUSED;
     const FileHandle file = create_output(request);
     if (file == INVALID_HANDLE_VALUE) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return STATUS_REFUSED;
     }
     std::uint64_t size = 0;
     if (!settle_size(request, size)) {
-        abandon_plot_file(plot);
+        speed::abandon_plot_file(plot);
         return refuse_and_remove(request.path, file);
     }
     return write_output(request, file, plot, size);
 }
+
+} // namespace writer

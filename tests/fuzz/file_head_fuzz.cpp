@@ -11,6 +11,9 @@
 #include "check/inference.h"
 #include "generate/checkpoint.h"
 
+using namespace check;
+using namespace format;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The first byte says how much longer than its head the file is, so

@@ -8,6 +8,8 @@
 
 #include "dialogue/input_scan.h"
 
+using namespace interactive;
+
 namespace {
 
 class FuzzInput final : public ByteSource {

@@ -1,6 +1,8 @@
-#include "generate/write_behind.h"
+#include "disk/write_behind.h"
 
 #include <algorithm>
+
+namespace disk {
 
 namespace {
 
@@ -66,3 +68,5 @@ std::uint64_t bytes_kept(const WriteBehind& behind, std::uint64_t written)
 {
     return behind.failed ? std::min(behind.on_disk, written) : written;
 }
+
+} // namespace disk

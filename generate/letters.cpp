@@ -1,4 +1,4 @@
-#include "generate/fill.h"
+#include "generate/letters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 
 #include "generate/file_layout.h"
 
-namespace {
+namespace format {
 
-constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
+namespace {
 
 // Below this period the letter runs are too short for one memset each; one
 // cycle of letters is built and then copied forward instead.
@@ -63,3 +63,5 @@ void lay_letters(char* buffer, std::uint64_t count, std::uint64_t period, char f
         laid += copy;
     }
 }
+
+} // namespace format

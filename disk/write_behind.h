@@ -10,6 +10,8 @@
 
 #include "platform/platform.h"
 
+namespace disk {
+
 // Large enough that the disk gets long requests and the calls cost nothing
 // against the writes; small enough that the few windows kept cached stay
 // far below what the machine caches for everything else.
@@ -41,3 +43,5 @@ bool finish_write_behind(WriteBehind& behind, std::uint64_t written);
 // The bytes a write error reports as written: `written`, or fewer once
 // writeback showed that fewer reached the disk.
 std::uint64_t bytes_kept(const WriteBehind& behind, std::uint64_t written);
+
+} // namespace disk
