@@ -13,13 +13,16 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/support/checker_run.h"
 #include "tests/support/expected_file.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/thread_tracer.h"
 #include "tests/support/wrapped_medium.h"
+#include "tests/support/writer_run.h"
 
 namespace {
 
@@ -217,6 +220,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WrapRow{"Alphabet64MiBOf300MB", {FillKind::alphabet, 10000, 0, true}, 300000000, 64 << 20},
                     WrapRow{"Zeros64MiBOf300MB", {FillKind::zero, 0, 0, true}, 300000000, 64 << 20}),
     [](const testing::TestParamInfo<WrapRow>& info) { return std::string(info.param.name); });
+
+// The common fake stick: a gibibyte that claims more, a file of a few
+// gigabytes written onto it; made by the writer, too large for the model.
+TEST(FilegenCheckHeavy, NamesAWrapOfAGibibyteUnderAFileOfGigabytes)
+{
+    constexpr std::uint64_t SIZE = 3000000000;
+    constexpr std::uint64_t REAL_SIZE = std::uint64_t{1} << 30;
+    TemporaryDirectory directory;
+    const std::string written = directory.file("written.dat");
+    const std::string returned = directory.file("returned.dat");
+    ASSERT_EQ(run_program(writer_run({"--size", std::to_string(SIZE), "--fill", "alphabet", written})).status,
+              ExitStatus::exited(0));
+    write_wrapped_medium(written, REAL_SIZE, returned);
+    std::filesystem::remove(written);
+
+    const nlohmann::json report = checked_as_json({"--size", std::to_string(SIZE), returned}, 1);
+
+    ASSERT_TRUE(report.at("wrap").is_object()) << report.at("displaced_ranges").dump(1);
+    EXPECT_EQ(report.at("wrap").at("period"), REAL_SIZE);
+    EXPECT_EQ(report.at("capacity").at("real_size"), REAL_SIZE);
+    EXPECT_EQ(report.at("capacity").at("holds_data_to"), 0u);
+    EXPECT_GE(report.at("intact_bytes").get<std::uint64_t>(), REAL_SIZE - BLOCK);
+}
 
 TEST(FilegenCheckText, NamesAWrapAndTheRealSize)
 {
@@ -441,6 +467,31 @@ TEST_P(UsersFinding, IsToldAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(FilegenCheck, UsersFinding, testing::ValuesIn(FINDINGS),
                          [](const testing::TestParamInfo<Finding>& info) { return std::string(info.param.name); });
+
+// Data appended once the file was opened and sampled, before it is read:
+// what was checked is not what the file holds at the end.
+TEST(FilegenCheck, SaysAFileThatGrewWhileCheckedChanged)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("growing.dat");
+    write_file(path, LETTERS);
+    TerminalSession session(traceable(checker_launch({"--json", path})));
+    ThreadTracer main_flow(session.pid());
+    if (!main_flow.attached())
+        GTEST_SKIP() << "tracing the program is not permitted here";
+    // The cache is dropped right before the file is read from the medium.
+    ASSERT_TRUE(main_flow.run_until(
+        [](const SystemCallStop& stop) { return stop.entering && stop.number == SYS_fadvise64; }));
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(12345, 'x');
+    main_flow.release();
+
+    EXPECT_EQ(session.wait_for_exit(), ExitStatus::exited(1));
+    const nlohmann::json report = nlohmann::json::parse(session.output());
+    EXPECT_EQ(report.at("verdict"), "damaged");
+    EXPECT_EQ(report.at("size_changed"), true);
+    EXPECT_EQ(report.at("size_when_opened"), LETTERS.size());
+}
 
 // The picture would be written over the file it is of, by whatever name.
 TEST(FilegenCheck, RefusesAPictureThatIsTheFileByAnyName)

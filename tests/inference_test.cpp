@@ -62,6 +62,18 @@ std::string describe(const format::FileLayout& fill)
     return text + (fill.checkpoints ? ", checkpoints" : ", bare");
 }
 
+format::FileLayout layout_of(const FillChoice& made)
+{
+    switch (made.kind) {
+    case FillKind::alphabet:
+        return letters(made.letter_period);
+    case FillKind::character:
+        return character(made.byte, made.checkpoints);
+    default:
+        return zero_fill(made.checkpoints);
+    }
+}
+
 std::string describe(const std::optional<format::FileLayout>& fill)
 {
     return fill ? describe(*fill) : "none";
@@ -278,6 +290,44 @@ std::string noise(std::size_t count)
     for (char& value : bytes)
         value = static_cast<char>(byte(generator));
     return bytes;
+}
+
+// Sections sampled as the checker samples a file of `sections` full ones,
+// those in [lost_from, lost_to) holding nothing but `lost`.
+SectionSamples samples_of_a_loss(std::uint64_t sections, const FillChoice& made, std::uint64_t lost_from,
+                                 std::uint64_t lost_to, char lost)
+{
+    SectionSamples samples;
+    for (const std::uint64_t k : sampled_sections(sections)) {
+        const std::size_t length = k < FIRST_SAMPLED ? SECTION : SPREAD_SAMPLE_BYTES;
+        const std::string bytes = k >= lost_from && k < lost_to
+                                      ? std::string(length, lost)
+                                      : expected_section(sections * SECTION, SECTION, made, k).substr(0, length);
+        samples.push_back({k * SECTION, std::vector<unsigned char>(bytes.begin(), bytes.end())});
+    }
+    return samples;
+}
+
+// A file of four thousand sections that lost 95 % of them at its head,
+// its middle or its tail: the few sampled sections that kept their data
+// outweigh all those that hold one byte value.
+TEST(CheckInference, ReadsAFileThatLostAlmostAllFromTheSectionsThatKeptTheirData)
+{
+    constexpr std::uint64_t SECTIONS = 4000;
+    constexpr std::uint64_t LOST = SECTIONS * 95 / 100;
+    const FillChoice fills[] = {made_letters(10000), ZEROS, made_character(42, true)};
+    const std::uint64_t starts[] = {0, (SECTIONS - LOST) / 2, SECTIONS - LOST};
+    for (const FillChoice& made : fills) {
+        for (const std::uint64_t start : starts) {
+            for (const char lost : {'\0', '\xff'}) {
+                SCOPED_TRACE(testing::Message() << "lost from section " << start << " to " << static_cast<int>(lost));
+                const Inference inference = infer_layout(
+                    samples_of_a_loss(SECTIONS, made, start, start + LOST, lost), SECTIONS * SECTION, {});
+                ASSERT_TRUE(inference.recognised);
+                EXPECT_EQ(describe(inference.expected.layout), describe(layout_of(made)));
+            }
+        }
+    }
 }
 
 TEST(CheckInference, DoesNotRecogniseRandomBytes)

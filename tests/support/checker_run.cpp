@@ -12,6 +12,14 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
+Launch checker_launch(const std::vector<std::string>& arguments)
+{
+    Launch launch;
+    launch.program = FILEGEN_CHECK_BINARY;
+    launch.arguments = arguments;
+    return launch;
+}
+
 ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments)
 {
     if (refused.empty())
