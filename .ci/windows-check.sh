@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the 32-bit and the 64-bit Windows executables from the presets,
-# checks what the 32-bit one imports and the zip made from it, and runs the
-# 64-bit one under wine:
-# the runs that need no key press with redirected streams, the key-driven
-# ones at a console in a pseudo-terminal. Prints PASS or FAIL per check and
-# exits non-zero when any check failed.
+# checks what the 32-bit ones import and the zip made from them, and runs
+# the 64-bit ones under wine, in a UTF-8 locale so that names of every
+# script reach them: the runs that need no key press with redirected
+# streams, the key-driven ones, and those whose screen is looked at, at a
+# console in a pseudo-terminal. Prints PASS or FAIL per check and exits
+# non-zero when any check failed.
 #
 # Both standard streams of the program are in the run-time's text mode, as
 # for every console program on Windows: each "\n" it prints arrives as
@@ -36,17 +37,37 @@ if [[ ! -f $exe32 || ! -f $exe64 ]]; then
     exit 1
 fi
 
-# --- Imports of the 32-bit executable -------------------------------------
+# --- Imports of the 32-bit executables ------------------------------------
+
+# Whether the import listing `imports` names `function`.
+imports_function() { grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$2\$" <<<"$1"; }
 
 imports=$(i686-w64-mingw32-objdump -p "$exe32")
 missing=()
-for function in CreateFileA WriteFile GetFileSize CloseHandle GetDiskFreeSpaceExA VirtualAlloc VirtualFree ExitProcess; do
-    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$function\$" <<<"$imports" || missing+=("$function")
+for function in CreateFileW WriteFile GetFileSize CloseHandle GetDiskFreeSpaceExW VirtualAlloc VirtualFree ExitProcess \
+    GetCommandLineW ReadConsoleW WriteConsoleW; do
+    imports_function "$imports" "$function" || missing+=("$function")
 done
 if ((${#missing[@]} == 0)); then
-    pass "32-bit imports the kernel calls of the file, the volume, the pages and the end"
+    pass "32-bit imports the kernel calls of the file, the volume, the pages, the end and UTF-16 text"
 else
     fail "32-bit does not import: ${missing[*]}"
+fi
+
+# Names cross the API in UTF-16 in all three: none of the calls that take
+# them in the ANSI code page is left.
+narrow=()
+for program in filegen filegen-write filegen-check; do
+    program_imports=$(i686-w64-mingw32-objdump -p "$source_root/build-win32/$program.exe")
+    for function in CreateFileA DeleteFileA GetFileAttributesA GetFullPathNameA GetDiskFreeSpaceExA \
+        GetVolumePathNameA GetVolumeInformationA FormatMessageA; do
+        imports_function "$program_imports" "$function" && narrow+=("$program: $function")
+    done
+done
+if ((${#narrow[@]} == 0)); then
+    pass "32-bit programs take no names in the ANSI code page"
+else
+    fail "32-bit programs import ANSI calls: ${narrow[*]}"
 fi
 
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$imports" | tr '\n' ' ')
@@ -97,6 +118,9 @@ wineserver=/usr/lib/wine/wineserver64
 
 export WINEPREFIX=$source_root/build-win64/wine-prefix
 export WINEDEBUG=-all
+# Wine takes the names of the command line and of the files in the locale's
+# character set, and a console's input and output too.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # No runtimes for .NET or HTML to offer, no window to open.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -169,13 +193,19 @@ fi
 
 # --- Key-driven runs at a console in a pseudo-terminal --------------------
 
-# Runs the program at a console: status in $status. The arguments are the
-# file name, then pairs of the screen text to wait for and the keys to type.
+# Runs a program at a console: status in $status. The arguments are pairs
+# of the screen text to wait for and the keys to type, then --, the
+# program and its arguments.
+at_console() {
+    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "$@" >/dev/null
+    status=$?
+}
+
+# Runs filegen at a console: the file name, then the pairs as above.
 console_run() {
     local file=$1
     shift
-    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "$@" -- "$wine" "$exe64" "$file" >/dev/null
-    status=$?
+    at_console "$@" -- "$wine" "$exe64" "$file"
 }
 
 # Letters every 1,000 bytes: 100,000 bytes asked, rounded up to 131,072.
@@ -280,6 +310,67 @@ if ((status == 2)) && grep -q '^filegen-write: written.dat exists; --force repla
 else
     fail "writer: an existing file refused without --force, status 2 (status $status)"
     show writer.err
+fi
+
+# --- Names in any script -------------------------------------------------
+
+# Each is made under exactly its name, as Linux sees it, and shown as it is:
+# at the console by the characters, redirected as UTF-8. A typed space ends
+# a name, so the last one is given only as an argument.
+names=("données-été.dat" "тест.dat" "テスト.dat" "avec espace é.dat")
+typed_names=3
+# The pages after the size: zero fill without checkpoints.
+zero_fill=("[1,2 or 3]?" 1 "Do you wish to eliminate the checkpoints?" Y "any other character will quit the program" Y)
+# Whether `file` is there, `size` bytes long.
+has_size() { [[ -f $1 && $(stat -c %s "$1") == "$2" ]]; }
+
+for index in "${!names[@]}"; do
+    name=${names[index]}
+    rm -f "$name"
+    at_console "How big do you want $scratch_windows\\$name to be?" '65536\r' "${zero_fill[@]}" -- "$wine" "$exe64" "$name"
+    if ((status == 0)) && has_size "$name" 65536; then
+        pass "filegen given $name: made under that name, shown on its pages, status 0"
+    else
+        fail "filegen given $name: made under that name, shown on its pages, status 0 (status $status)"
+    fi
+    if ((index < typed_names)); then
+        rm -f "$name"
+        at_console "will be overwritten:" "$name\\r" "How big do you want $scratch_windows\\$name to be?" '65536\r' \
+            "${zero_fill[@]}" -- "$wine" "$exe64"
+        if ((status == 0)) && has_size "$name" 65536; then
+            pass "filegen with $name typed at the name page: made under that name, shown, status 0"
+        else
+            fail "filegen with $name typed at the name page: made under that name, shown, status 0 (status $status)"
+        fi
+    fi
+
+    rm -f "$name"
+    timeout 60 "$wine" "$writer64" --size 1M --fill alphabet "$name" </dev/null >names.out 2>names.err
+    status=$?
+    if ((status == 0)) && has_size "$name" 1000000 && grep -qF "wrote 1,000,000 bytes to $name in " names.out; then
+        pass "writer given $name: made under that name, named in UTF-8 in its summary, status 0"
+    else
+        fail "writer given $name: made under that name, named in UTF-8 in its summary, status 0 (status $status)"
+        show names.out
+    fi
+    check_run names --json "$name"
+    if ((status == 0)) && python3 -c '
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.exit(report.get("file") != sys.argv[2] or report["verdict"] != "intact")' names.out "$name"; then
+        pass "checker given $name: intact, the name as the JSON's file"
+    else
+        fail "checker given $name: intact, the name as the JSON's file (status $status)"
+        show names.out
+    fi
+done
+
+# The checker's report at a console names the file by its characters too.
+at_console "file: тест.dat, 1,000,000 bytes" '' "intact:" '' -- "$wine" "$checker64" тест.dat
+if ((status == 0)); then
+    pass "checker at a console: тест.dat shown in its report"
+else
+    fail "checker at a console: тест.dat shown in its report (status $status)"
 fi
 
 finish "Windows check"

@@ -91,7 +91,7 @@ std::string describe_difference(const Difference& difference, std::uint64_t sect
 
 void report_file(const char* path, std::uint64_t file_size)
 {
-    std::printf("file:      %s, %s\n", path, byte_count(file_size).c_str());
+    platform::print(stdout, "file:      %s, %s\n", path, byte_count(file_size).c_str());
 }
 
 void report_stream()

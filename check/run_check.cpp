@@ -30,7 +30,7 @@ int fail(const char* format, const char* a, const char* b = "")
 {
     std::fflush(stdout);
     std::fprintf(stderr, "filegen-check: ");
-    std::fprintf(stderr, format, a, b);
+    platform::print(stderr, format, a, b);
     std::fprintf(stderr, "\n");
     return TROUBLE;
 }

@@ -4,6 +4,7 @@
 int main(int argc, char** argv)
 {
     platform::prepare_process();
+    argv = platform::utf8_arguments(argc, argv);
     const int status = writer::run_write(argc, argv);
     // A signal that came while nothing was being written still ends the
     // process its own way, so a calling script stops as well.

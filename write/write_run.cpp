@@ -43,9 +43,9 @@ FileHandle create_output(const WriteRequest& request)
     if (file != INVALID_HANDLE_VALUE)
         return file;
     if (platform::creation_failed_as_existing())
-        std::fprintf(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
+        platform::print(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
     else
-        std::fprintf(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
+        platform::print(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
     return INVALID_HANDLE_VALUE;
 }
 
@@ -55,7 +55,7 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 {
     std::uint64_t available = 0;
     if (!platform::volume_available_space(request.path, available)) {
-        std::fprintf(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
+        platform::print(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
         return false;
     }
     if (request.size_free) {
@@ -64,8 +64,8 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
     }
     if (request.size > available) {
         std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size));
-        std::fprintf(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available),
-                     request.path);
+        platform::print(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available),
+                        request.path);
         return false;
     }
     size = request.size;
@@ -74,8 +74,8 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 
 void report_write_error(const WriteRequest& request, const WritingResult& result)
 {
-    std::fprintf(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept), request.path,
-                 result.reason);
+    platform::print(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept), request.path,
+                    result.reason);
     if (result.failure == platform::WriteFailure::file_too_large) {
         if (platform::volume_is_fat(request.path))
             std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
@@ -93,10 +93,10 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
     speed::abandon_plot_file(plot);
     if (result.written == 0) {
         platform::remove_file(request.path);
-        std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
+        platform::print(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
     } else {
-        std::fprintf(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
-                     request.path, grouped(result.written));
+        platform::print(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
+                        request.path, grouped(result.written));
     }
     platform::end_by_signal(result.signal_number);
 }
@@ -106,7 +106,8 @@ void report_summary(const WriteRequest& request, std::uint64_t written, double s
     char speed[48];
     util::format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
                  platform::end_orderly);
-    std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path, seconds, speed);
+    platform::print(stdout, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path,
+                    seconds, speed);
 }
 
 // The picture of the write, when one was asked for. A picture that cannot
@@ -124,7 +125,7 @@ int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const
         return status;
     speed::abandon_plot_file(plot);
     std::fflush(stdout);
-    std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+    platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
     return STATUS_WRITE_ERROR;
 }
 
@@ -174,13 +175,13 @@ bool claim_picture(const WriteRequest& request, speed::PlotFile& plot)
 {
     std::string failure;
     if (!speed::claim_plot_file(plot, request.plot_path, failure)) {
-        std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+        platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
         return false;
     }
     if (platform::same_file(request.plot_path, request.path)) {
         speed::abandon_plot_file(plot);
-        std::fprintf(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
-                     request.plot_path);
+        platform::print(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
+                        request.plot_path);
         return false;
     }
     return true;

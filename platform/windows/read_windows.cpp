@@ -4,24 +4,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
+
+#include "platform/windows/text_windows.h"
 
 namespace {
 
-char last_read_failure[256] = "";
+std::string last_read_failure;
 
 void note_failure(DWORD error)
 {
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        last_read_failure, sizeof last_read_failure, nullptr);
-    if (length == 0) {
-        std::snprintf(last_read_failure, sizeof last_read_failure, "Error %lu", static_cast<unsigned long>(error));
-        return;
-    }
-    // The system's texts end with a line end; the message has its own.
-    for (DWORD end = length; end > 0 && (last_read_failure[end - 1] == '\n' || last_read_failure[end - 1] == '\r' ||
-                                         last_read_failure[end - 1] == '.');
-         --end)
-        last_read_failure[end - 1] = '\0';
+    last_read_failure = platform::windows::error_words(error);
 }
 
 } // namespace
@@ -30,15 +23,16 @@ namespace platform {
 
 FileHandle open_file_for_reading(const char* path, std::uint64_t& size)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    const std::wstring name = windows::api_path(path);
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A directory does not open without backup semantics, and the
         // system calls that a denied access.
-        const DWORD attributes = GetFileAttributesA(path);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            std::snprintf(last_read_failure, sizeof last_read_failure, "Is a directory");
+            last_read_failure = "Is a directory";
         else
             note_failure(error);
         return reinterpret_cast<FileHandle>(file);
@@ -46,7 +40,7 @@ FileHandle open_file_for_reading(const char* path, std::uint64_t& size)
     // Devices and pipes open too, and are refused here.
     LARGE_INTEGER length;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
-        std::snprintf(last_read_failure, sizeof last_read_failure, "Not a regular file");
+        last_read_failure = "Not a regular file";
         CloseHandle(file);
         return reinterpret_cast<FileHandle>(INVALID_HANDLE_VALUE);
     }
@@ -126,7 +120,7 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(file);
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        std::snprintf(last_read_failure, sizeof last_read_failure, "Not a regular file");
+        last_read_failure = "Not a regular file";
         return false;
     }
     // Positioned by the request itself; the handle is synchronous, so the
@@ -154,7 +148,7 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
 
 const char* read_failure()
 {
-    return last_read_failure;
+    return last_read_failure.c_str();
 }
 
 double monotonic_seconds()
