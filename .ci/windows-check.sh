@@ -44,12 +44,12 @@ imports_function() { grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:
 
 imports=$(i686-w64-mingw32-objdump -p "$exe32")
 missing=()
-for function in CreateFileW WriteFile GetFileSize CloseHandle GetDiskFreeSpaceExW VirtualAlloc VirtualFree ExitProcess \
-    GetCommandLineW ReadConsoleW WriteConsoleW; do
+for function in CreateFileW WriteFile FlushFileBuffers GetFileSize CloseHandle GetDiskFreeSpaceExW VirtualAlloc \
+    VirtualFree ExitProcess GetCommandLineW ReadConsoleW WriteConsoleW; do
     imports_function "$imports" "$function" || missing+=("$function")
 done
 if ((${#missing[@]} == 0)); then
-    pass "32-bit imports the kernel calls of the file, the volume, the pages, the end and UTF-16 text"
+    pass "32-bit imports the kernel calls of the file and its flush, the volume, the pages, the end and UTF-16 text"
 else
     fail "32-bit does not import: ${missing[*]}"
 fi
@@ -371,6 +371,33 @@ if ((status == 0)); then
     pass "checker at a console: тест.dat shown in its report"
 else
     fail "checker at a console: тест.dat shown in its report (status $status)"
+fi
+
+# --- The data on the disk -------------------------------------------------
+
+# Wine flushes a file to the disk with fsync: the host's calls on the file
+# count the flushes (strace stops the programs at those calls only). 100 MB is three windows of the write-behind: one flush
+# behind the writing, one at the end.
+flushes_of() { grep -Ec "^[0-9]+ +f(data)?sync\([0-9]+<[^>]*/$1>\) += 0" "$2"; }
+strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o writer-flush.trace \
+    timeout 60 "$wine" "$writer64" --size 100M flushed.dat </dev/null >flushed.out 2>flushed.err
+status=$?
+flushes=$(flushes_of flushed.dat writer-flush.trace)
+if ((status == 0 && flushes >= 2)) && grep -q '^wrote 100,000,000 bytes to flushed.dat in ' flushed.out; then
+    pass "writer: flushed behind the writing and before it ended (flushes seen: $flushes), status 0"
+else
+    fail "writer: flushed behind the writing and before it ended (flushes seen: $flushes), status 0 (status $status)"
+fi
+rm -f flushed.dat
+strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o filegen-flush.trace \
+    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "to be?" '65536\r' "${zero_fill[@]}" \
+    -- "$wine" "$exe64" flushed-filegen.dat >/dev/null
+status=$?
+flushes=$(flushes_of flushed-filegen.dat filegen-flush.trace)
+if ((status == 0 && flushes >= 1)); then
+    pass "filegen: flushed before it ended (flushes seen: $flushes), status 0"
+else
+    fail "filegen: flushed before it ended (flushes seen: $flushes), status 0 (status $status)"
 fi
 
 finish "Windows check"
