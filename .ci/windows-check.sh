@@ -400,4 +400,28 @@ else
     fail "filegen: flushed before it ended (flushes seen: $flushes), status 0 (status $status)"
 fi
 
+# --- How the checker read ---------------------------------------------------
+
+# Past the system's cache, unless asked otherwise; the JSON says which.
+cache_of() {
+    python3 -c '
+import json, sys
+cache = json.load(open(sys.argv[1]))["cache"]
+print(cache["cached"], cache["reason"])' "$1"
+}
+check_run medium --json --size 2500000 written.dat
+if ((status == 0)) && [[ $(cache_of medium.out) == "False None" ]]; then
+    pass "checker: read past the cache, and its JSON says so"
+else
+    fail "checker: read past the cache, and its JSON says so (status $status)"
+    show medium.out
+fi
+check_run cached --json --cached --size 2500000 written.dat
+if ((status == 0)) && [[ $(cache_of cached.out) == "True asked for with --cached" ]]; then
+    pass "checker: --cached read through the cache, and its JSON says why"
+else
+    fail "checker: --cached read through the cache, and its JSON says why (status $status)"
+    show cached.out
+fi
+
 finish "Windows check"

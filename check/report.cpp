@@ -233,6 +233,11 @@ void report_cached_bytes(std::uint64_t cached)
                 byte_count(cached).c_str());
 }
 
+void report_read_through_cache(const char* reason)
+{
+    std::printf("cached:    read through the system's cache, not from the medium: %s\n", reason);
+}
+
 void report_speed(const speed::SpeedFigures& figures)
 {
     if (figures.timed)

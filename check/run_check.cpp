@@ -170,6 +170,13 @@ int check_file(const CheckRequest& request, std::string& svg)
     // before it reads them: only through the cache were they not read from
     // the medium.
     const std::uint64_t undroppable = source.reads_from_medium() ? 0 : left_cached;
+    // Where nothing drops pages from the cache, a file not read past it was
+    // read from it.
+    const char* cache_reason = nullptr;
+    if (request.cached)
+        cache_reason = "asked for with --cached";
+    else if (drop_cache && !source.reads_from_medium())
+        cache_reason = platform::medium_refusal();
     source.finish();
     if (drop_cache)
         platform::drop_cached_range(file, 0, 0);
@@ -179,12 +186,15 @@ int check_file(const CheckRequest& request, std::string& svg)
         return fail("not enough memory to check %s%s", name);
 
     if (request.json) {
-        const CheckedSubject subject{request.path, stream, file_size, request.cached, undroppable};
+        const CheckedSubject subject{request.path, stream, file_size, cache_reason != nullptr, undroppable,
+                                     cache_reason};
         std::fputs(json_report(subject, inference, request.stated, result).c_str(), stdout);
     } else {
         report_outcome(result, inference.expected, file_size);
         if (undroppable > 0)
             report_cached_bytes(undroppable);
+        if (cache_reason != nullptr && !request.cached)
+            report_read_through_cache(cache_reason);
         report_speed(speed::speed_figures(result.regions.regions()));
     }
     if (request.plot_path != nullptr)

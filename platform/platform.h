@@ -159,6 +159,11 @@ std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
 // that are whole pages (the last read of the file may come back short).
 // False where that is not possible; the reads then go through the cache.
 bool read_from_medium(FileHandle file);
+// Why the last read_from_medium said no, in a few words, where the reads
+// then come from the system's cache rather than the medium; null where
+// dropping the file's pages before and behind the reads (drop_cached_range)
+// takes them to the medium all the same, but for those cached_bytes counts.
+const char* medium_refusal();
 // Starts reading up to `length` bytes at `offset` of such a file into
 // `data`, and returns at once where the platform can read in the background;
 // up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.

@@ -55,12 +55,10 @@ void read_ahead(FileHandle, std::uint64_t, std::uint64_t) {}
 
 std::uint64_t cached_bytes(FileHandle, std::uint64_t)
 {
+    // Read past the cache (read_from_medium), the system writes a range's
+    // dirty pages before it reads the range from the disk: nothing is read
+    // from the cache. Where that was refused, medium_refusal() says so.
     return 0;
-}
-
-bool read_from_medium(FileHandle)
-{
-    return false;
 }
 
 } // namespace platform

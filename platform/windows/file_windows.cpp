@@ -122,6 +122,8 @@ const char* write_failure()
 
 bool close_file(FileHandle file)
 {
+    // A file read past the cache has a second handle for those reads.
+    windows::forget_file_read(handle_of(file));
     return CloseHandle(handle_of(file)) != 0;
 }
 
