@@ -424,4 +424,24 @@ else
     show cached.out
 fi
 
+# A check beside the writing: the writer is stopped with its file open and
+# part written, and the checker opens and reads what is there.
+"$wine" "$writer64" --size 1G --fill alphabet beside.dat </dev/null >beside-writer.out 2>&1 &
+writer_pid=$!
+for _ in $(seq 300); do
+    [[ -s beside.dat ]] && break
+    sleep 0.1
+done
+kill -STOP "$writer_pid"
+check_run beside --size 1G --fill alphabet beside.dat
+kill -KILL "$writer_pid"
+wait "$writer_pid" 2>/dev/null
+if ((status == 1)) && grep -q '^truncated: the file ends at ' beside.out; then
+    pass "checker beside the writing: the file opened and read up to where the writer was, status 1"
+else
+    fail "checker beside the writing: the file opened and read up to where the writer was, status 1 (status $status)"
+    show beside.err
+fi
+rm -f beside.dat
+
 finish "Windows check"

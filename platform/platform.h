@@ -96,6 +96,11 @@ void full_path(const char* name, char* result, std::size_t result_size);
 
 // Creates the file, or empties it if it exists, for exclusive use by this run.
 FileHandle create_file(const char* path);
+// From here on, files this process creates may be opened for reading by
+// others while it writes them (a check beside the writing); otherwise they
+// are its alone. Where a lock keeps only other runs out (POSIX), readers are
+// let in already.
+void let_readers_in();
 // The size of the file at `path`; false when it cannot be told.
 bool file_size(const char* path, std::uint64_t& size);
 // Whether two names lead to one existing file, whatever links or spellings

@@ -18,6 +18,9 @@ DWORD last_write_error = 0;
 // Kept for the text the caller is handed.
 std::string failure_words;
 
+// No other opener while the run lasts, unless readers are let in.
+DWORD creation_share = 0;
+
 // The volume and the index that tell a file from every other.
 bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
 {
@@ -33,10 +36,10 @@ bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
 
 FileHandle create(const char* path, DWORD disposition)
 {
-    // No sharing: no other opener while the run lasts. A failure gives the
-    // API's INVALID_HANDLE_VALUE, all bits set, which is the program's too.
-    HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              disposition, 0, nullptr);
+    // A failure gives the API's INVALID_HANDLE_VALUE, all bits set, which is
+    // the program's too.
+    HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, creation_share,
+                              nullptr, disposition, 0, nullptr);
     last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     return reinterpret_cast<FileHandle>(file);
 }
@@ -53,6 +56,12 @@ FileHandle create_file(const char* path)
 FileHandle create_new_file(const char* path)
 {
     return create(path, CREATE_NEW);
+}
+
+void let_readers_in()
+{
+    // Readers only: a second writer would still be shut out.
+    creation_share = FILE_SHARE_READ;
 }
 
 bool creation_failed_as_existing()
