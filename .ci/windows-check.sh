@@ -30,6 +30,16 @@ for preset in windows-x86 windows-x64; do
     fi
     rm -f "$log"
 done
+# What wine cannot do to a program, a check of the platform layer does:
+# filegen-write with a console close sent from within.
+log=$(mktemp)
+if timeout 300 cmake --build build-win64 --target filegen_console_close_check >"$log" 2>&1; then
+    pass "build the console close check"
+else
+    fail "build the console close check"
+    cat "$log"
+fi
+rm -f "$log"
 exe32=$source_root/build-win32/filegen.exe
 exe64=$source_root/build-win64/filegen.exe
 if [[ ! -f $exe32 || ! -f $exe64 ]]; then
@@ -443,5 +453,40 @@ else
     show beside.err
 fi
 rm -f beside.dat
+
+# --- A closed console, a log off, a shut down -------------------------------
+
+# Ended as by Ctrl+C: STATUS_CONTROL_C_EXIT, of which the host sees the low
+# byte.
+control_c_exit=$((0xC000013A & 0xFF))
+close_check=$source_root/build-win64/filegen_console_close_check.exe
+timeout 60 "$wine" "$close_check" interrupts </dev/null >close.out 2>close.err
+status=$?
+if ((status == 0)) && [[ $(grep -c '^PASS: ' close.out) == 4 ]]; then
+    pass "console events: Ctrl+C taken once, then left to the default; a close after it held"
+else
+    fail "console events: Ctrl+C taken once, then left to the default; a close after it held (status $status)"
+    show close.out
+fi
+timeout 60 "$wine" "$close_check" mid-write --size 300M closed.dat </dev/null >close.out 2>close.err
+status=$?
+closed_size=$(stat -c %s closed.dat 2>/dev/null || echo 0)
+if ((status == control_c_exit && closed_size > 0 && closed_size < 300000000 && closed_size % 1000000 == 0)) &&
+    grep -q "^filegen-write: interrupted; closed.dat keeps its first " close.err; then
+    pass "console closed while writing: the section finished, $closed_size bytes in whole sections, ended as by Ctrl+C"
+else
+    fail "console closed while writing: the section finished, whole sections, ended as by Ctrl+C (status $status, $closed_size bytes)"
+    show close.err
+fi
+rm -f closed.dat
+timeout 60 "$wine" "$close_check" at-start --size 300M unwritten.dat </dev/null >close.out 2>close.err
+status=$?
+if ((status == control_c_exit)) && [[ ! -e unwritten.dat ]] &&
+    grep -q '^filegen-write: interrupted; unwritten.dat removed, nothing was written' close.err; then
+    pass "console closed before writing: the empty file removed, ended as by Ctrl+C"
+else
+    fail "console closed before writing: the empty file removed, ended as by Ctrl+C (status $status)"
+    show close.err
+fi
 
 finish "Windows check"

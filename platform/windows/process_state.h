@@ -18,4 +18,13 @@ void wait_if_interrupt_follows();
 // goes (the handle that reads it past the cache).
 void forget_file_read(HANDLE file);
 
+// What a console event does to filegen-write, for the system's handler
+// thread: Ctrl+C and Ctrl+Break are noted as the interrupt, a closed
+// console, a log off or a shut down as the termination request. The system
+// ends the process as soon as a handler returns from the last three: for
+// them this never returns, and the process ends when the writing has
+// finished its section. TRUE when the event was taken; FALSE lets the
+// default handler end the process (a second Ctrl+C).
+BOOL WINAPI console_event(DWORD event);
+
 } // namespace platform::windows
