@@ -80,6 +80,17 @@ else
     fail "32-bit programs import ANSI calls: ${narrow[*]}"
 fi
 
+# The companions declare that they take long paths; filegen keeps its limit.
+long_path_aware=()
+for program in filegen filegen-write filegen-check; do
+    grep -q 'longPathAware' "$source_root/build-win32/$program.exe" && long_path_aware+=("$program")
+done
+if [[ ${long_path_aware[*]} == "filegen-write filegen-check" ]]; then
+    pass "32-bit filegen-write and filegen-check carry the manifest for long paths, filegen does not"
+else
+    fail "32-bit manifest for long paths in: ${long_path_aware[*]}"
+fi
+
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$imports" | tr '\n' ' ')
 if grep -Eiq 'cygwin|msys|winpthread|libstdc|libgcc' <<<"$dlls"; then
     fail "32-bit needs a POSIX emulation layer or a shared run-time: $dlls"
@@ -382,6 +393,32 @@ if ((status == 0)); then
 else
     fail "checker at a console: тест.dat shown in its report (status $status)"
 fi
+
+# --- Paths past 260 characters in the companions --------------------------
+
+# 300 characters from here, more from the root of the drive.
+part=$(printf 'd%.0s' {1..70})
+long_dir=$part/$part/$part/$part
+long_path=$long_dir/$(printf 'f%.0s' {1..12}).dat
+mkdir -p "$long_dir"
+long_windows="$scratch_windows\\${long_path//\//\\}"
+timeout 60 "$wine" "$writer64" --size 2M --fill alphabet "$long_path" </dev/null >long.out 2>long.err
+status=$?
+if ((${#long_path} == 300 && status == 0)) && has_size "$long_path" 2000000; then
+    pass "writer: a relative path of 300 characters, status 0"
+else
+    fail "writer: a relative path of 300 characters, status 0 (status $status, ${#long_path} characters)"
+    show long.err
+fi
+for form in "$long_windows" "\\\\?\\$long_windows"; do
+    check_run long "$form"
+    if ((status == 0)) && grep -q $'^intact:    2,000,000 bytes in 2 sections\r$' long.out; then
+        pass "checker: intact, named by a full path of ${#form} characters (${form:0:4}...)"
+    else
+        fail "checker: intact, named by a full path of ${#form} characters (${form:0:4}...) (status $status)"
+        show long.err
+    fi
+done
 
 # --- The data on the disk -------------------------------------------------
 

@@ -52,8 +52,25 @@ std::string to_utf8(const std::wstring& units)
 std::wstring api_path(const char* path)
 {
     std::wstring wide;
-    to_wide(path, wide);
-    return wide;
+    if (!to_wide(path, wide))
+        return {};
+    // Already in the system's own form, which is taken literally.
+    if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0)
+        return wide;
+    // The size asked for counts the terminator: MAX_PATH is the most the
+    // plain form takes.
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed <= MAX_PATH)
+        return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return wide;
+    full.resize(length);
+    // A share (\\server\share\...) takes a prefix of its own.
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 std::string error_words(DWORD error)

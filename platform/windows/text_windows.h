@@ -17,7 +17,10 @@ std::wstring to_wide_for_showing(const char* text, std::size_t length);
 std::string to_utf8(const wchar_t* units, std::size_t count);
 std::string to_utf8(const std::wstring& units);
 
-// `path` as the wide calls take it; empty for a path that is not UTF-8.
+// `path` as the wide calls take it. One too long for the plain form (a full
+// path of MAX_PATH units or more) is made absolute and given the prefix
+// that lifts the limit; any other stays as it is, relative or not, so that
+// the system reads it as it always has. Empty for a path that is not UTF-8.
 std::wstring api_path(const char* path);
 
 // The system's words for `error`, in UTF-8, without the line end and the

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The root of the volume holding `path`, which may be relative, name a
-// mounted folder or a share, and need not exist yet.
+// The root of the volume holding `path`, which may be relative, long, name
+// a mounted folder or a share, and need not exist yet.
 bool volume_root(const char* path, std::wstring& root)
 {
     const std::wstring name = platform::windows::api_path(path);
@@ -23,6 +23,16 @@ bool volume_root(const char* path, std::wstring& root)
     if (length == 0 || length >= needed)
         return false;
     full.resize(length);
+    // Asked in the plain form, which every version of the system takes
+    // here: a drive or a share without the prefix of long paths, and no
+    // longer than the plain form allows. A folder a volume is mounted on
+    // lies within that, or nowhere a user would put one.
+    if (full.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        full = L"\\\\" + full.substr(8);
+    else if (full.rfind(L"\\\\?\\", 0) == 0 && full.size() >= 6 && full[5] == L':')
+        full = full.substr(4);
+    while (full.size() >= MAX_PATH && full.find_last_of(L'\\') != std::wstring::npos)
+        full.resize(full.find_last_of(L'\\'));
     // The root is never longer than the path it is of.
     root.assign(full.size() + 2, L'\0');
     if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size())))
