@@ -9,7 +9,7 @@
 
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
-#include "generate/fill.h"
+#include "generate/letters.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
 #include "util/format_thousands.h"
@@ -70,7 +70,7 @@ BENCHMARK(progress_line_formatting);
 void section_preparation(benchmark::State& state)
 {
     format::FileLayout layout;
-    layout.fill_mode = static_cast<std::int32_t>(state.range(0));
+    layout.fill_mode = static_cast<format::FillMode>(state.range(0));
     layout.fill_byte = 42;
     layout.file_size = UINT64_MAX;
     const std::size_t bytes = format::section_buffer_bytes(layout);

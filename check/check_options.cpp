@@ -3,55 +3,60 @@
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <string>
 
+#include "generate/fills.h"
+#include "text/usage_text.h"
 #include "util/byte_size.h"
 
 namespace check {
 
-const char CHECK_USAGE[] =
-    "Usage: filegen-check [OPTION]... FILE\n"
-    "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
-    "FILE - reads standard input (a pipe, say); then give --size.\n"
-    "The fill, the letter period, the fill character and the checkpoints are\n"
-    "read from the file itself unless stated:\n"
-    "  --fill zero|alphabet|char   the fill\n"
-    "  --period N                  the letter period of the alphabet fill\n"
-    "  --char N                    the fill character, a value from 0 to 255\n"
-    "  --checkpoints on|off        whether sections start with a checkpoint\n"
-    "  --size N                    the size the file was made with; a file\n"
-    "                              shorter or longer than that is damaged.\n"
-    "                              K, M, G, T (powers of 1000) or KiB, MiB,\n"
-    "                              GiB, TiB (powers of 1024) may follow N\n"
-    "  --all                       list every damaged section\n"
-    "  --cached                    read through the page cache and leave it as\n"
-    "                              it is, for a file known to be on the medium;\n"
-    "                              otherwise the file is read from the medium\n"
-    "                              where the system allows, and the report\n"
-    "                              says when it was not\n"
-    "  --json                      one JSON object on standard output instead\n"
-    "                              of the report\n"
-    "  --plot FILE.svg             draw the read speed along the file and where\n"
-    "                              the damage lies, as an SVG picture\n"
-    "  --version                   show the version\n"
-    "  --help                      show this text\n"
-    "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
-    "ranges; 2 unreadable, not written by filegen, a mistake on the command\n"
-    "line, or the report could not be written.\n";
+std::string check_usage()
+{
+    return "Usage: filegen-check [OPTION]... FILE\n"
+           "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
+           "FILE - reads standard input (a pipe, say); then give --size.\n"
+           "The fill, the letter period, the fill character and the checkpoints are\n"
+           "read from the file itself unless stated:\n" +
+           text::option_line("--fill " + format::fill_names("|", "|"), "the fill") +
+           "  --period N                  the letter period of the alphabet fill\n"
+           "  --char N                    the fill character, a value from 0 to 255\n"
+           "  --checkpoints on|off        whether sections start with a checkpoint\n"
+           "  --size N                    the size the file was made with; a file\n"
+           "                              shorter or longer than that is damaged.\n"
+           "                              K, M, G, T (powers of 1000) or KiB, MiB,\n"
+           "                              GiB, TiB (powers of 1024) may follow N\n"
+           "  --all                       list every damaged section\n"
+           "  --cached                    read through the page cache and leave it as\n"
+           "                              it is, for a file known to be on the medium;\n"
+           "                              otherwise the file is read from the medium\n"
+           "                              where the system allows, and the report\n"
+           "                              says when it was not\n"
+           "  --json                      one JSON object on standard output instead\n"
+           "                              of the report\n"
+           "  --plot FILE.svg             draw the read speed along the file and where\n"
+           "                              the damage lies, as an SVG picture\n"
+           "  --version                   show the version\n"
+           "  --help                      show this text\n"
+           "Exit status: 0 intact; 1 damaged, truncated, too long or with unreadable\n"
+           "ranges; 2 unreadable, not written by filegen, a mistake on the command\n"
+           "line, or the report could not be written.\n";
+}
 
 namespace {
 
 char error_text[256];
 
-bool fail(const char*& error, const char* format, const char* a, const char* b = "")
+bool fail(const char*& error, const char* message, const char* a, const char* b = "")
 {
-    std::snprintf(error_text, sizeof error_text, format, a, b);
+    std::snprintf(error_text, sizeof error_text, message, a, b);
     error = error_text;
     return false;
 }
 
 
 // Sets the fill mode, refusing a second one that differs.
-bool state_fill_mode(StatedSettings& stated, std::int32_t mode, const char* option, const char*& error)
+bool state_fill_mode(StatedSettings& stated, format::FillMode mode, const char* option, const char*& error)
 {
     if (stated.has_fill_mode && stated.fill_mode != mode)
         return fail(error, "%s does not go with the fill stated before it", option);
@@ -102,10 +107,9 @@ bool take_value(StatedSettings& stated, int code, const char* value, const char*
     std::uint64_t number = 0;
     switch (code) {
     case FILL: {
-        std::int32_t mode = format::FILL_ZERO;
-        if (format::fill_mode_named(value, mode))
-            return state_fill_mode(stated, mode, "--fill", error);
-        return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
+        if (const format::Fill* fill = format::fill_named(value))
+            return state_fill_mode(stated, fill->mode, "--fill", error);
+        return fail(error, "--fill takes %s, not '%s'", format::fill_names(", ", " or ").c_str(), value);
     }
     case PERIOD:
         if (!util::parse_whole_number(value, UINT32_MAX, number) || number == 0)

@@ -1,6 +1,8 @@
 // The checker's command line.
 #pragma once
 
+#include <string>
+
 #include "check/check_settings.h"
 
 namespace check {
@@ -31,6 +33,6 @@ bool parse_check_options(int argc, char** argv, CheckRequest& request, const cha
 bool reads_standard_input(const CheckRequest& request);
 
 // What the checker takes and does, for --help.
-extern const char CHECK_USAGE[];
+std::string check_usage();
 
 } // namespace check

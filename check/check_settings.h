@@ -20,7 +20,7 @@ struct ExpectedFile {
 // inferred; a `has_` flag for each.
 struct StatedSettings {
     bool has_fill_mode = false;
-    std::int32_t fill_mode = format::FILL_ZERO;
+    format::FillMode fill_mode = format::FILL_ZERO;
     bool has_letter_period = false;
     std::uint32_t letter_period = 0;
     bool has_fill_byte = false;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "check/checkpoint_reader.h"
+#include "check/byte_compare.h"
 #include "check/expected_sections.h"
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
+#include "generate/fills.h"
 
 namespace check {
 
@@ -27,16 +29,11 @@ struct SizeReading {
     bool from_checkpoint = false;
 };
 
-std::uint32_t section_size_for(std::uint64_t size)
-{
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, format::DEFAULT_SECTION_SIZE));
-}
-
 // The sizes a file without checkpoints tells: its own.
 SizeReading size_as_found(std::uint64_t file_size, const StatedSettings& stated)
 {
     const std::uint64_t size = stated.has_size ? stated.size : file_size;
-    return {section_size_for(size), size, false, false};
+    return {format::sections_for(size).section_size, size, false, false};
 }
 
 // The sizes the checkpoints tell: a section size below a full section is
@@ -181,6 +178,45 @@ void survey_sample(const SectionSample& sample, std::size_t step, std::array<std
     }
 }
 
+// The letter periods the changes of letter point to: the distance most of
+// them lie apart, a single change whose letter tells which multiple of the
+// period it stands at, or the shortest period the first section's letters
+// allow.
+std::vector<std::uint32_t> periods_shown(const SectionSamples& samples, std::size_t step,
+                                         const std::map<std::uint64_t, std::uint64_t>& distances,
+                                         const std::vector<std::size_t>& first_section_changes)
+{
+    std::vector<std::uint32_t> periods;
+    const auto majority = std::max_element(distances.begin(), distances.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (majority != distances.end() && majority->first <= UINT32_MAX)
+        periods.push_back(static_cast<std::uint32_t>(majority->first));
+    const unsigned char* head = samples.empty() || samples.front().offset != 0 ? nullptr : samples.front().bytes.data();
+    const std::size_t head_length = head != nullptr ? samples.front().bytes.size() : 0;
+    if (first_section_changes.size() == 1) {
+        const std::size_t at = first_section_changes.front();
+        std::uint64_t multiple = format::letter_number(static_cast<char>(head[at]));
+        if (multiple == 0)
+            multiple = format::LETTERS_IN_CYCLE;
+        if (at % multiple == 0)
+            periods.push_back(static_cast<std::uint32_t>(at / multiple));
+    }
+    const std::size_t first_end = std::min<std::size_t>(head_length, step);
+    const std::size_t first_start = first_visible(head, first_end);
+    if (periods.empty()) {
+        if (const std::uint32_t period = search_period(head, first_start, first_end))
+            periods.push_back(period);
+    }
+    if (first_start < first_end &&
+        first_section_letters(head, first_start, first_end, format::LONGER_THAN_ANY_SECTION)) {
+        periods.push_back(format::LONGER_THAN_ANY_SECTION);
+        // A period of exactly one section shows no change inside any: each
+        // section holds one letter, the one after the section before's.
+        periods.push_back(static_cast<std::uint32_t>(step));
+    }
+    return periods;
+}
+
 HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_size)
 {
     HeadSurvey survey;
@@ -198,37 +234,10 @@ HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_s
     };
     survey.most_common_overall = most_common(overall);
     survey.most_common_visible = most_common(visible);
-
-    const auto majority = std::max_element(distances.begin(), distances.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (majority != distances.end() && majority->first <= UINT32_MAX)
-        survey.periods.push_back(static_cast<std::uint32_t>(majority->first));
-    const unsigned char* head = samples.empty() || samples.front().offset != 0 ? nullptr : samples.front().bytes.data();
-    const std::size_t head_length = head != nullptr ? samples.front().bytes.size() : 0;
-    // A single change in the first section, at a multiple of the period
-    // whose letter tells which multiple.
-    if (first_section_changes.size() == 1) {
-        const std::size_t at = first_section_changes.front();
-        std::uint64_t multiple = format::letter_number(static_cast<char>(head[at]));
-        if (multiple == 0)
-            multiple = 52;
-        if (at % multiple == 0)
-            survey.periods.push_back(static_cast<std::uint32_t>(at / multiple));
-    }
-    const std::size_t first_end = std::min<std::size_t>(head_length, step);
-    const std::size_t first_start = first_visible(head, first_end);
-    if (survey.periods.empty()) {
-        if (const std::uint32_t period = search_period(head, first_start, first_end))
-            survey.periods.push_back(period);
-    }
-    if (first_start < first_end && first_section_letters(head, first_start, first_end, LONGER_THAN_ANY_SECTION)) {
-        survey.periods.push_back(LONGER_THAN_ANY_SECTION);
-        // A period of exactly one section shows no change inside any: each
-        // section holds one letter, the one after the section before's.
-        survey.periods.push_back(section_size);
-    }
+    survey.periods = periods_shown(samples, step, distances, first_section_changes);
     return survey;
 }
+
 // How well the layout reproduces the samples: how many of them it gives
 // exactly, and how many of their bytes.
 struct Agreement {
@@ -245,7 +254,7 @@ Agreement agreement_with(const format::FileLayout& layout, const SectionSamples&
 {
     Agreement agreement;
     ExpectedSections sections;
-    if (layout.section_size == 0 || !begin_expected_sections(layout, sections))
+    if (layout.section_size == 0 || !sections.begin(layout))
         return agreement;
     for (const SectionSample& sample : samples) {
         const std::uint64_t end = std::min<std::uint64_t>(sample.offset + sample.bytes.size(), layout.file_size);
@@ -255,19 +264,18 @@ Agreement agreement_with(const format::FileLayout& layout, const SectionSamples&
             const std::uint64_t within = at % layout.section_size;
             const auto compared = static_cast<std::size_t>(
                 std::min<std::uint64_t>(format::section_length(layout, k) - within, end - at));
-            const char* expected = expected_section(sections, k) + within;
+            const char* expected = sections.section(k) + within;
             matches += compared - differing_bytes(expected, sample.bytes.data() + (at - sample.offset), compared);
             at += compared;
         }
         agreement.bytes += matches;
         agreement.sections += matches == sample.bytes.size() ? 1 : 0;
     }
-    end_expected_sections(sections);
     return agreement;
 }
 
 // A layout of the fill alone: mode, period, byte and checkpoints.
-format::FileLayout fill_of(std::int32_t fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
+format::FileLayout fill_layout(format::FillMode fill_mode, std::uint32_t letter_period, unsigned char fill_byte)
 {
     format::FileLayout fill;
     fill.fill_mode = fill_mode;
@@ -286,29 +294,46 @@ void add_fill(std::vector<format::FileLayout>& fills, const format::FileLayout& 
         fills.push_back(fill);
 }
 
-// The fills worth trying, in the order preferred when two give the same
-// bytes: zero, then a character, then the alphabet.
+// The settings of `fill` worth trying, as the survey shows them.
+void add_fills_of(std::vector<format::FileLayout>& fills, const format::Fill& fill, const HeadSurvey& survey,
+                  const StatedSettings& stated)
+{
+    const format::FillMode mode = fill.mode;
+    switch (fill.settings_shown) {
+    case format::SettingsShown::nowhere:
+        add_fill(fills, fill_layout(mode, format::DEFAULT_LETTER_PERIOD, 0), stated);
+        return;
+    case format::SettingsShown::by_the_commonest_byte:
+        if (stated.has_fill_byte) {
+            add_fill(fills, fill_layout(mode, format::DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
+            return;
+        }
+        // A byte of 0 is the zero fill over again, unless stated.
+        for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
+            if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == mode))
+                add_fill(fills, fill_layout(mode, format::DEFAULT_LETTER_PERIOD, byte), stated);
+        return;
+    case format::SettingsShown::by_changes_of_letter:
+        if (stated.has_letter_period)
+            add_fill(fills, fill_layout(mode, stated.letter_period, 0), stated);
+        else
+            for (std::uint32_t period : survey.periods)
+                add_fill(fills, fill_layout(mode, period, 0), stated);
+        return;
+    }
+}
+
+// The fills worth trying, the preferred first.
 std::vector<format::FileLayout> candidate_fills(const HeadSurvey& survey, const StatedSettings& stated)
 {
     std::vector<format::FileLayout> fills;
-    add_fill(fills, fill_of(format::FILL_ZERO, format::DEFAULT_LETTER_PERIOD, 0), stated);
-    if (stated.has_fill_byte) {
-        add_fill(fills, fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, stated.fill_byte), stated);
-    } else {
-        // A character of 0 is the zero fill over again, unless stated.
-        for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
-            if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == format::FILL_CHAR))
-                add_fill(fills, fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, byte), stated);
-    }
-    if (stated.has_letter_period) {
-        add_fill(fills, fill_of(format::FILL_ALPHABET, stated.letter_period, 0), stated);
-    } else {
-        for (std::uint32_t period : survey.periods)
-            add_fill(fills, fill_of(format::FILL_ALPHABET, period, 0), stated);
-    }
+    const std::vector<const format::Fill*> preferred = format::fills_by_preference();
+    for (const format::Fill* fill : preferred)
+        add_fills_of(fills, *fill, survey, stated);
     // An empty file shows no letters, and any period gives it.
-    if (fills.empty() && survey.empty)
-        add_fill(fills, fill_of(format::FILL_ALPHABET, LONGER_THAN_ANY_SECTION, 0), stated);
+    for (const format::Fill* fill : preferred)
+        if (fills.empty() && survey.empty && fill->settings_shown == format::SettingsShown::by_changes_of_letter)
+            add_fill(fills, fill_layout(fill->mode, format::LONGER_THAN_ANY_SECTION, 0), stated);
     return fills;
 }
 
@@ -317,27 +342,39 @@ struct Candidate {
     Agreement agreement;
 };
 
-} // namespace
+// What the file's size and the checkpoints say, for readings with and
+// without checkpoints.
+struct SizeReadings {
+    SizeReading from_checkpoints;
+    SizeReading with_checkpoints;
+    SizeReading without_checkpoints;
+};
 
-Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, const StatedSettings& stated)
+SizeReadings read_sizes(const SectionSamples& samples, std::uint64_t file_size, const StatedSettings& stated)
 {
-    Inference inference;
-    const std::uint64_t sampled = sampled_bytes(samples);
-    const SizeReading read_from_checkpoints = size_from_checkpoints(samples, file_size);
-    const SizeReading with_checkpoints =
-        stated.has_size ? size_as_found(file_size, stated) : read_from_checkpoints;
-    const SizeReading without_checkpoints = size_as_found(file_size, stated);
-    const HeadSurvey survey = survey_samples(samples, with_checkpoints.section_size);
+    SizeReadings sizes;
+    sizes.from_checkpoints = size_from_checkpoints(samples, file_size);
+    sizes.with_checkpoints = stated.has_size ? size_as_found(file_size, stated) : sizes.from_checkpoints;
+    sizes.without_checkpoints = size_as_found(file_size, stated);
+    return sizes;
+}
 
+// Every reading worth weighing, with how well it agrees with the samples;
+// readings with checkpoints first.
+std::vector<Candidate> weigh_candidates(const SectionSamples& samples, const SizeReadings& sizes,
+                                        const StatedSettings& stated)
+{
+    const HeadSurvey survey = survey_samples(samples, sizes.with_checkpoints.section_size);
+    const std::vector<format::FileLayout> fills = candidate_fills(survey, stated);
     std::vector<Candidate> candidates;
     for (bool checkpoints : {true, false}) {
         if (stated.has_checkpoints && checkpoints != stated.checkpoints)
             continue;
-        const SizeReading& size = checkpoints ? with_checkpoints : without_checkpoints;
-        for (const format::FileLayout& fill : candidate_fills(survey, stated)) {
-            // The writer never leaves the checkpoints out of the alphabet
-            // fill; only a statement makes that a reading.
-            if (fill.fill_mode == format::FILL_ALPHABET && !checkpoints && !stated.has_fill_mode)
+        const SizeReading& size = checkpoints ? sizes.with_checkpoints : sizes.without_checkpoints;
+        for (const format::FileLayout& fill : fills) {
+            // The writers never leave the checkpoints out of some fills;
+            // only a statement makes that a reading.
+            if (format::fill_of(fill.fill_mode).always_has_checkpoints && !checkpoints && !stated.has_fill_mode)
                 continue;
             Candidate candidate;
             candidate.expected.layout = fill;
@@ -349,70 +386,64 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
             candidates.push_back(candidate);
         }
     }
-    if (candidates.empty())
-        return inference;
+    return candidates;
+}
 
-    // The first of the best, so that a tie goes to the preferred reading.
+// The first of the best, so that a tie goes to the preferred reading.
+const Candidate& best_of(const std::vector<Candidate>& candidates)
+{
     const Candidate* best = &candidates.front();
     for (const Candidate& candidate : candidates)
         if (candidate.agreement > best->agreement)
             best = &candidate;
+    return *best;
+}
+
+// Another reading that gives exactly the same bytes, when there is one.
+void note_alternative(Inference& inference, const std::vector<Candidate>& candidates, const Candidate& best)
+{
+    const format::FileLayout& layout = best.expected.layout;
+    if (layout.fill_mode == format::FILL_ZERO) {
+        inference.has_alternative = true;
+        inference.alternative = fill_layout(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, 0);
+        inference.alternative.checkpoints = layout.checkpoints;
+        return;
+    }
+    for (const Candidate& candidate : candidates) {
+        if (&candidate != &best && candidate.agreement.bytes == best.agreement.bytes) {
+            const format::FileLayout& other = candidate.expected.layout;
+            inference.has_alternative = true;
+            inference.alternative = fill_layout(other.fill_mode, other.letter_period, other.fill_byte);
+            inference.alternative.checkpoints = other.checkpoints;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, const StatedSettings& stated)
+{
+    Inference inference;
+    const std::uint64_t sampled = sampled_bytes(samples);
+    const SizeReadings sizes = read_sizes(samples, file_size, stated);
+    const std::vector<Candidate> candidates = weigh_candidates(samples, sizes, stated);
+    if (candidates.empty())
+        return inference;
+    const Candidate& best = best_of(candidates);
 
     // A file is taken for one of this program's when the settings found
     // reproduce most of what was sampled, or its checkpoints say so, or it
     // should be empty, and there is nothing to compare it with.
-    if (!stated.has_fill_mode && sampled > 0 && best->agreement.bytes * 2 < sampled &&
-        !read_from_checkpoints.from_checkpoint && with_checkpoints.expected_size > 0)
+    if (!stated.has_fill_mode && sampled > 0 && best.agreement.bytes * 2 < sampled &&
+        !sizes.from_checkpoints.from_checkpoint && sizes.with_checkpoints.expected_size > 0)
         return inference;
 
     inference.recognised = true;
-    inference.expected = best->expected;
-    if (best->agreement.bytes != sampled || stated.has_fill_mode)
-        return inference;
-    if (best->expected.layout.fill_mode == format::FILL_ZERO) {
-        inference.has_alternative = true;
-        inference.alternative = fill_of(format::FILL_CHAR, format::DEFAULT_LETTER_PERIOD, 0);
-        inference.alternative.checkpoints = best->expected.layout.checkpoints;
-        return inference;
-    }
-    for (const Candidate& candidate : candidates) {
-        if (&candidate != best && candidate.agreement.bytes == best->agreement.bytes) {
-            inference.has_alternative = true;
-            inference.alternative = fill_of(candidate.expected.layout.fill_mode,
-                                            candidate.expected.layout.letter_period,
-                                            candidate.expected.layout.fill_byte);
-            inference.alternative.checkpoints = candidate.expected.layout.checkpoints;
-            break;
-        }
-    }
+    inference.expected = best.expected;
+    if (best.agreement.bytes == sampled && !stated.has_fill_mode)
+        note_alternative(inference, candidates, best);
     return inference;
-}
-
-SectionSamples head_samples(const unsigned char* head, std::size_t head_length)
-{
-    SectionSamples samples;
-    for (std::size_t start = 0; start < head_length; start += format::DEFAULT_SECTION_SIZE) {
-        const std::size_t end = std::min<std::size_t>(head_length, start + format::DEFAULT_SECTION_SIZE);
-        samples.push_back({start, std::vector<unsigned char>(head + start, head + end)});
-    }
-    return samples;
-}
-
-std::vector<std::uint64_t> sampled_sections(std::uint64_t sections)
-{
-    std::vector<std::uint64_t> chosen;
-    if (sections <= FIRST_SAMPLED + SPREAD_SAMPLES) {
-        for (std::uint64_t k = 0; k < sections; ++k)
-            chosen.push_back(k);
-        return chosen;
-    }
-    for (std::uint64_t k = 0; k < FIRST_SAMPLED; ++k)
-        chosen.push_back(k);
-    // Evenly through the rest, the last section among them.
-    const std::uint64_t rest = sections - FIRST_SAMPLED;
-    for (std::uint64_t i = 1; i <= SPREAD_SAMPLES; ++i)
-        chosen.push_back(FIRST_SAMPLED - 1 + rest / SPREAD_SAMPLES * i + (rest % SPREAD_SAMPLES) * i / SPREAD_SAMPLES);
-    return chosen;
 }
 
 } // namespace check

@@ -1,15 +1,51 @@
 #include "check/json_report.h"
 
 #include "check/json_writer.h"
+#include "generate/fills.h"
 
 namespace check {
 
 namespace {
 
-
 const char* source(bool stated)
 {
     return stated ? "stated" : "inferred";
+}
+
+void write_fill_settings(JsonWriter& json, const format::FileLayout& layout, const StatedSettings& stated)
+{
+    const format::Fill& fill = format::fill_of(layout.fill_mode);
+    json.begin_object("fill");
+    json.string("value", fill.name);
+    json.string("source", source(stated.has_fill_mode));
+    json.end_object();
+    const bool longer = fill.takes_letter_period && layout.letter_period == format::LONGER_THAN_ANY_SECTION;
+    json.begin_object("letter_period");
+    if (fill.takes_letter_period && !longer)
+        json.number("value", layout.letter_period);
+    else
+        json.null("value");
+    json.boolean("longer_than_a_section", longer);
+    json.string("source", source(stated.has_letter_period));
+    json.end_object();
+    json.begin_object("fill_byte");
+    if (fill.takes_fill_byte)
+        json.number("value", layout.fill_byte);
+    else
+        json.null("value");
+    json.string("source", source(stated.has_fill_byte));
+    json.end_object();
+}
+
+void write_alternative(JsonWriter& json, const format::FileLayout& alternative)
+{
+    const format::Fill& fill = format::fill_of(alternative.fill_mode);
+    json.begin_object("same_bytes_as");
+    json.string("fill", fill.name);
+    if (fill.takes_fill_byte)
+        json.number("fill_byte", alternative.fill_byte);
+    json.boolean("checkpoints", alternative.checkpoints);
+    json.end_object();
 }
 
 void write_settings(JsonWriter& json, const Inference& inference, const StatedSettings& stated,
@@ -17,26 +53,7 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
 {
     const format::FileLayout& layout = inference.expected.layout;
     json.begin_object("settings");
-    json.begin_object("fill");
-    json.string("value", format::fill_mode_name(layout.fill_mode));
-    json.string("source", source(stated.has_fill_mode));
-    json.end_object();
-    json.begin_object("letter_period");
-    if (layout.fill_mode != format::FILL_ALPHABET || layout.letter_period == LONGER_THAN_ANY_SECTION)
-        json.null("value");
-    else
-        json.number("value", layout.letter_period);
-    json.boolean("longer_than_a_section",
-                 layout.fill_mode == format::FILL_ALPHABET && layout.letter_period == LONGER_THAN_ANY_SECTION);
-    json.string("source", source(stated.has_letter_period));
-    json.end_object();
-    json.begin_object("fill_byte");
-    if (layout.fill_mode == format::FILL_CHAR)
-        json.number("value", layout.fill_byte);
-    else
-        json.null("value");
-    json.string("source", source(stated.has_fill_byte));
-    json.end_object();
+    write_fill_settings(json, layout, stated);
     json.begin_object("checkpoints");
     json.boolean("value", layout.checkpoints);
     json.string("source", source(stated.has_checkpoints));
@@ -50,14 +67,8 @@ void write_settings(JsonWriter& json, const Inference& inference, const StatedSe
     json.string("source", stated.has_size ? "stated" : "inferred");
     json.end_object();
     json.string("inferred_from", subject.stream ? "stream_head" : "sampled_sections");
-    if (inference.has_alternative) {
-        json.begin_object("same_bytes_as");
-        json.string("fill", format::fill_mode_name(inference.alternative.fill_mode));
-        if (inference.alternative.fill_mode == format::FILL_CHAR)
-            json.number("fill_byte", inference.alternative.fill_byte);
-        json.boolean("checkpoints", inference.alternative.checkpoints);
-        json.end_object();
-    }
+    if (inference.has_alternative)
+        write_alternative(json, inference.alternative);
     json.end_object();
 }
 
@@ -103,16 +114,8 @@ void write_byte(JsonWriter& json, const char* key, int byte)
         json.number(key, static_cast<std::uint64_t>(byte));
 }
 
-} // namespace
-
-std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
-                        const VerifyResult& result)
+void write_subject(JsonWriter& json, const CheckedSubject& subject)
 {
-    const Damage& damage = result.damage;
-    JsonWriter json;
-    json.begin_object();
-    json.string("program", "filegen-check");
-    json.string("version", FILEGEN_VERSION);
     const std::string_view path = subject.stream ? std::string_view{} : std::string_view{subject.path};
     if (subject.stream)
         json.null("file");
@@ -125,27 +128,25 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
         json.null("size_when_opened");
     else
         json.number("size_when_opened", subject.size);
-    write_settings(json, inference, stated, subject);
+}
 
-    const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
-    json.string("verdict", intact ? "intact" : "damaged");
-    json.number("expected_size", result.expected_size);
-    json.number("read_end", result.read_end);
-    json.boolean("truncated", result.read_end < result.expected_size && !result.stream_failed);
-    json.boolean("size_changed", result.size_changed);
-    json.boolean("stream_failed", result.stream_failed);
-    json.number("extra_bytes", result.extra_bytes);
-    json.number("sections", result.sections);
-    if (damage.has_difference) {
-        json.begin_object("first_difference");
-        json.number("offset", damage.first.offset);
-        json.number("section", damage.first.section);
-        write_byte(json, "expected", damage.first.expected);
-        write_byte(json, "found", damage.first.found);
-        json.end_object();
-    } else {
+void write_first_difference(JsonWriter& json, const Damage& damage)
+{
+    if (!damage.has_difference) {
         json.null("first_difference");
+        return;
     }
+    json.begin_object("first_difference");
+    json.number("offset", damage.first.offset);
+    json.number("section", damage.first.section);
+    write_byte(json, "expected", damage.first.expected);
+    write_byte(json, "found", damage.first.found);
+    json.end_object();
+}
+
+void write_damage(JsonWriter& json, const Damage& damage)
+{
+    write_first_difference(json, damage);
     json.number("damaged_bytes", damage.damaged_bytes);
     json.number("damaged_sections", damage.damaged_sections);
     write_ranges(json, "damaged_ranges", damage.ranges);
@@ -163,6 +164,35 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     write_ranges(json, "unreadable_ranges", damage.unreadable);
     json.number("unreadable_ranges_total", damage.unreadable.count());
     json.number("unreadable_bytes", damage.unreadable.bytes());
+}
+
+void write_outcome(JsonWriter& json, const VerifyResult& result)
+{
+    const Damage& damage = result.damage;
+    const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
+    json.string("verdict", intact ? "intact" : "damaged");
+    json.number("expected_size", result.expected_size);
+    json.number("read_end", result.read_end);
+    json.boolean("truncated", result.read_end < result.expected_size && !result.stream_failed);
+    json.boolean("size_changed", result.size_changed);
+    json.boolean("stream_failed", result.stream_failed);
+    json.number("extra_bytes", result.extra_bytes);
+    json.number("sections", result.sections);
+    write_damage(json, damage);
+}
+
+} // namespace
+
+std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
+                        const VerifyResult& result)
+{
+    JsonWriter json;
+    json.begin_object();
+    json.string("program", "filegen-check");
+    json.string("version", FILEGEN_VERSION);
+    write_subject(json, subject);
+    write_settings(json, inference, stated, subject);
+    write_outcome(json, result);
     json.begin_object("cache");
     json.boolean("cached", subject.cached);
     if (subject.cache_reason != nullptr)

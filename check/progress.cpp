@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "util/format_rate.h"
-#include "util/format_thousands.h"
+#include "text/number_text.h"
 
 namespace check {
 
@@ -40,15 +39,13 @@ void show_progress(Progress& progress, std::uint64_t done)
         return;
     const double speed = static_cast<double>(done - progress.drawn_bytes) / interval;
     const double average = static_cast<double>(done) / (now - progress.started);
-    char speed_text[48];
-    util::format_speed(speed_text, sizeof speed_text, speed, platform::end_orderly);
-    char left_text[32];
-    util::format_duration(left_text, sizeof left_text,
-                    average > 0 ? static_cast<double>(progress.total - done) / average : 0);
+    const std::string speed_text = text::megabytes_per_second(speed);
+    const std::string left_text =
+        text::duration(average > 0 ? static_cast<double>(progress.total - done) / average : 0);
     const auto percent = static_cast<unsigned>(progress.total ? done * 100 / progress.total : 100);
 
-    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", util::format_thousands(done, platform::end_orderly),
-                 percent, speed_text, left_text);
+    std::fprintf(stderr, "\rchecked %s bytes  %3u%%  %s  %s left   ", text::grouped(done).c_str(), percent,
+                 speed_text.c_str(), left_text.c_str());
     std::fflush(stderr);
     progress.drawn_at = now;
     progress.drawn_bytes = done;

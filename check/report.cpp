@@ -3,25 +3,16 @@
 #include <cstdio>
 #include <string>
 
-#include "check/progress.h"
-#include "util/format_rate.h"
-#include "platform/platform.h"
-#include "util/format_thousands.h"
+#include "generate/fills.h"
+#include "text/number_text.h"
 
 namespace check {
 
 namespace {
 
-std::string thousands(std::uint64_t value)
-{
-    return util::format_thousands(value, platform::end_orderly);
-}
-
-// "1 byte", "2 bytes", "1,000,000 bytes".
-std::string byte_count(std::uint64_t count)
-{
-    return thousands(count) + (count == 1 ? " byte" : " bytes");
-}
+using text::byte_count;
+using text::counted;
+using text::grouped;
 
 std::string describe_byte(int byte)
 {
@@ -33,29 +24,6 @@ std::string describe_byte(int byte)
     else
         std::snprintf(text, sizeof text, "0x%02x", byte);
     return text;
-}
-
-std::string describe_fill(const format::FileLayout& fill)
-{
-    switch (fill.fill_mode) {
-    case format::FILL_ALPHABET:
-        if (fill.letter_period == LONGER_THAN_ANY_SECTION)
-            return "alphabet fill, letter period longer than a section";
-        return "alphabet fill, letter period " + thousands(fill.letter_period);
-    case format::FILL_CHAR: {
-        std::string text = "character " + std::to_string(fill.fill_byte);
-        if (fill.fill_byte > 0x20 && fill.fill_byte < 0x7f)
-            text += std::string(" '") + static_cast<char>(fill.fill_byte) + "'";
-        return text;
-    }
-    default:
-        return "zero fill";
-    }
-}
-
-std::string describe_checkpoints(const format::FileLayout& fill)
-{
-    return fill.checkpoints ? "checkpoints on" : "checkpoints off";
 }
 
 // Which settings the user gave, for the note after the settings line.
@@ -81,10 +49,96 @@ std::string describe_bytes(const Difference& difference)
 
 std::string describe_difference(const Difference& difference, std::uint64_t sections)
 {
-    std::string where = "offset " + thousands(difference.offset);
+    std::string where = "offset " + grouped(difference.offset);
     where += difference.section < sections ? " in section " + std::to_string(difference.section)
                                            : std::string(", past the last section");
     return where + ": " + describe_bytes(difference);
+}
+
+void report_ranges(const char* label, const RangeList& ranges)
+{
+    for (const ByteRange& range : ranges.first())
+        std::printf("%s at offset %s, %s\n", label, grouped(range.offset).c_str(), byte_count(range.length).c_str());
+    if (ranges.count() > LISTED)
+        std::printf("%s and %s more\n", label, grouped(ranges.count() - LISTED).c_str());
+}
+
+void report_listed_entry(const DifferingSection& section)
+{
+    const std::uint64_t differing = section.differing;
+    std::printf("section %llu at offset %s: %s byte%s differ%s, the first at offset %s: %s\n",
+                static_cast<unsigned long long>(section.first.section), grouped(section.start).c_str(),
+                grouped(differing).c_str(), differing == 1 ? "" : "s", differing == 1 ? "s" : "",
+                grouped(section.first.offset).c_str(), describe_bytes(section.first).c_str());
+    if (section.misplaced)
+        std::printf("  its checkpoint names section %d\n", static_cast<int>(section.named_section));
+}
+
+void report_listed_entry(const UnreadableStretch& stretch)
+{
+    std::printf("section %llu: %s unreadable at offset %s\n", static_cast<unsigned long long>(stretch.section),
+                byte_count(stretch.length).c_str(), grouped(stretch.offset).c_str());
+}
+
+void report_listed_entry(const MissingSections& missing)
+{
+    if (missing.first == missing.last)
+        std::printf("section %llu at offset %s: missing\n", static_cast<unsigned long long>(missing.first),
+                    grouped(missing.offset).c_str());
+    else
+        std::printf("sections %llu to %llu from offset %s: missing\n", static_cast<unsigned long long>(missing.first),
+                    static_cast<unsigned long long>(missing.last), grouped(missing.offset).c_str());
+}
+
+void report_misplaced(const Damage& damage)
+{
+    for (const MisplacedSection& section : damage.misplaced)
+        std::printf("misplaced: section %llu at offset %s holds section %lld\n",
+                    static_cast<unsigned long long>(section.section), grouped(section.offset).c_str(),
+                    static_cast<long long>(section.holds));
+    if (damage.misplaced_count > LISTED)
+        std::printf("misplaced: and %s more\n", grouped(damage.misplaced_count - LISTED).c_str());
+    std::printf("note:      sections holding others are the sign of a medium that wraps its addresses "
+                "and holds less than it claims\n");
+}
+
+// What is wrong, line by line.
+void report_damage(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size)
+{
+    const Damage& damage = result.damage;
+    const std::uint64_t expected = result.expected_size;
+    if (damage.has_difference)
+        std::printf("damaged:   first difference at %s\n", describe_difference(damage.first, result.sections).c_str());
+    if (result.size_changed)
+        std::printf("changed:   the file changed while it was checked: %s when opened, reading ended at %s\n",
+                    byte_count(file_size).c_str(), grouped(result.read_end).c_str());
+    // Short of its size even when an earlier byte differs too.
+    if (result.read_end < expected && !result.stream_failed)
+        std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(result.read_end).c_str(),
+                    expected_file.size_is_lower_bound ? "at least " : "", grouped(expected).c_str());
+    if (damage.damaged_sections > 0)
+        std::printf("damaged:   %s in %s of %s\n", byte_count(damage.damaged_bytes).c_str(),
+                    grouped(damage.damaged_sections).c_str(), counted(result.sections, "section", "sections").c_str());
+    report_ranges("damaged:   range", damage.ranges);
+    if (damage.misplaced_count > 0)
+        report_misplaced(damage);
+    if (damage.unreadable.count() > 0) {
+        std::printf("unreadable: %s in %s\n", byte_count(damage.unreadable.bytes()).c_str(),
+                    counted(damage.unreadable.count(), "range", "ranges").c_str());
+        report_ranges("unreadable: range", damage.unreadable);
+    }
+    if (result.stream_failed)
+        std::printf("unreadable: the stream failed at offset %s; nothing after it was checked\n",
+                    grouped(result.read_end).c_str());
+    if (result.extra_bytes > 0)
+        std::printf("damaged:   %s past the expected end at %s\n", byte_count(result.extra_bytes).c_str(),
+                    grouped(expected).c_str());
+}
+
+bool nothing_wrong(const VerifyResult& result)
+{
+    const Damage& damage = result.damage;
+    return !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
 }
 
 } // namespace
@@ -113,118 +167,38 @@ void report_settings(const Inference& inference, const StatedSettings& stated, s
         return;
     }
     const std::string stated_names = stated_list(stated);
-    const char* source = stated_names.empty() ? "inferred from the file" : nullptr;
-    std::printf("settings:  %s (%s)\n", describe_settings(layout).c_str(),
-                source ? source : (stated_names + " stated, the rest inferred").c_str());
+    const std::string source =
+        stated_names.empty() ? "inferred from the file" : stated_names + " stated, the rest inferred";
+    std::printf("settings:  %s (%s)\n", format::describe_layout(layout).c_str(), source.c_str());
     if (inference.has_alternative) {
-        std::string alternative = describe_fill(inference.alternative);
+        std::string alternative = format::describe_fill(inference.alternative);
         if (inference.alternative.checkpoints != layout.checkpoints)
-            alternative += " with " + describe_checkpoints(inference.alternative);
+            alternative += " with " + format::describe_checkpoints(inference.alternative);
         std::printf("note:      %s gives the same bytes; read as %s\n", alternative.c_str(),
-                    describe_fill(layout).c_str());
+                    format::describe_fill(layout).c_str());
     }
     if (stated.has_size || layout.file_size != file_size) {
         std::printf("size:      %s%s bytes expected (%s)\n", inference.expected.size_is_lower_bound ? "at least " : "",
-                    thousands(layout.file_size).c_str(),
-                    stated.has_size ? "stated" : "from the checkpoint's section size");
+                    grouped(layout.file_size).c_str(), stated.has_size ? "stated" : "from the checkpoint's section size");
     }
 }
 
-void report_damaged_section(const Difference& difference, std::uint64_t section_start, std::uint64_t differing,
-                            bool names_other_section, std::int32_t named_section)
+void report_listed(const std::vector<ListedDamage>& listed)
 {
-    std::printf("section %llu at offset %s: %s byte%s differ%s, the first at offset %s: %s\n",
-                static_cast<unsigned long long>(difference.section), thousands(section_start).c_str(),
-                thousands(differing).c_str(), differing == 1 ? "" : "s", differing == 1 ? "s" : "",
-                thousands(difference.offset).c_str(), describe_bytes(difference).c_str());
-    if (names_other_section)
-        std::printf("  its checkpoint names section %d\n", static_cast<int>(named_section));
-}
-
-void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint64_t offset)
-{
-    if (first == last)
-        std::printf("section %llu at offset %s: missing\n", static_cast<unsigned long long>(first),
-                    thousands(offset).c_str());
-    else
-        std::printf("sections %llu to %llu from offset %s: missing\n", static_cast<unsigned long long>(first),
-                    static_cast<unsigned long long>(last), thousands(offset).c_str());
-}
-
-namespace {
-
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return thousands(count) + " " + (count == 1 ? one : many);
-}
-
-void report_ranges(const char* label, const RangeList& ranges)
-{
-    for (const ByteRange& range : ranges.first())
-        std::printf("%s at offset %s, %s\n", label, thousands(range.offset).c_str(), byte_count(range.length).c_str());
-    if (ranges.count() > LISTED)
-        std::printf("%s and %s more\n", label, thousands(ranges.count() - LISTED).c_str());
-}
-
-} // namespace
-
-void report_unreadable_in_section(std::uint64_t section, std::uint64_t offset, std::uint64_t length)
-{
-    std::printf("section %llu: %s unreadable at offset %s\n", static_cast<unsigned long long>(section),
-                byte_count(length).c_str(), thousands(offset).c_str());
+    for (const ListedDamage& entry : listed)
+        std::visit([](const auto& damage) { report_listed_entry(damage); }, entry);
 }
 
 void report_outcome(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size)
 {
-    const Damage& damage = result.damage;
-    const std::uint64_t expected = result.expected_size;
-    if (!damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0) {
+    if (nothing_wrong(result))
         std::printf("intact:    %s in %s\n", byte_count(result.read_end).c_str(),
-                    plural(result.sections, "section", "sections").c_str());
-    } else {
-        if (damage.has_difference)
-            std::printf("damaged:   first difference at %s\n",
-                        describe_difference(damage.first, result.sections).c_str());
-        if (result.size_changed)
-            std::printf("changed:   the file changed while it was checked: %s when opened, reading ended at %s\n",
-                        byte_count(file_size).c_str(), thousands(result.read_end).c_str());
-        // Short of its size even when an earlier byte differs too.
-        if (result.read_end < expected && !result.stream_failed)
-            std::printf("truncated: the file ends at %s; %s%s expected\n", byte_count(result.read_end).c_str(),
-                        expected_file.size_is_lower_bound ? "at least " : "", thousands(expected).c_str());
-        if (damage.damaged_sections > 0)
-            std::printf("damaged:   %s in %s of %s\n", byte_count(damage.damaged_bytes).c_str(),
-                        thousands(damage.damaged_sections).c_str(),
-                        plural(result.sections, "section", "sections").c_str());
-        report_ranges("damaged:   range", damage.ranges);
-        if (damage.misplaced_count > 0) {
-            for (const MisplacedSection& section : damage.misplaced)
-                std::printf("misplaced: section %llu at offset %s holds section %lld\n",
-                            static_cast<unsigned long long>(section.section), thousands(section.offset).c_str(),
-                            static_cast<long long>(section.holds));
-            if (damage.misplaced_count > LISTED)
-                std::printf("misplaced: and %s more\n", thousands(damage.misplaced_count - LISTED).c_str());
-            std::printf("note:      sections holding others are the sign of a medium that wraps its addresses "
-                        "and holds less than it claims\n");
-        }
-        if (damage.unreadable.count() > 0) {
-            std::printf("unreadable: %s in %s\n", byte_count(damage.unreadable.bytes()).c_str(),
-                        plural(damage.unreadable.count(), "range", "ranges").c_str());
-            report_ranges("unreadable: range", damage.unreadable);
-        }
-        if (result.stream_failed)
-            std::printf("unreadable: the stream failed at offset %s; nothing after it was checked\n",
-                        thousands(result.read_end).c_str());
-        if (result.extra_bytes > 0)
-            std::printf("damaged:   %s past the expected end at %s\n", byte_count(result.extra_bytes).c_str(),
-                        thousands(expected).c_str());
-    }
-    char speed[64];
-    util::format_speed(speed, sizeof speed,
-                 result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0,
-                 platform::end_orderly);
+                    counted(result.sections, "section", "sections").c_str());
+    else
+        report_damage(result, expected_file, file_size);
+    const double speed = result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0;
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
-                speed);
+                text::megabytes_per_second(speed).c_str());
 }
 
 void report_cached_bytes(std::uint64_t cached)
@@ -244,23 +218,17 @@ void report_speed(const speed::SpeedFigures& figures)
         std::printf("speed:     %s\n", speed::speed_summary(figures).c_str());
 }
 
-std::string describe_settings(const format::FileLayout& layout)
-{
-    return describe_fill(layout) + ", " + describe_checkpoints(layout) + ", sections of " +
-           byte_count(layout.section_size);
-}
-
 std::string describe_verdict(const VerifyResult& result)
 {
     const Damage& damage = result.damage;
-    if (!damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0)
-        return "intact, " + byte_count(result.read_end) + " in " + plural(result.sections, "section", "sections");
+    if (nothing_wrong(result))
+        return "intact, " + byte_count(result.read_end) + " in " + counted(result.sections, "section", "sections");
     std::string verdict = "damaged";
     if (damage.damaged_sections > 0)
-        verdict += ", " + byte_count(damage.damaged_bytes) + " in " + thousands(damage.damaged_sections) + " of " +
-                   plural(result.sections, "section", "sections");
+        verdict += ", " + byte_count(damage.damaged_bytes) + " in " + grouped(damage.damaged_sections) + " of " +
+                   counted(result.sections, "section", "sections");
     if (damage.misplaced_count > 0)
-        verdict += ", " + plural(damage.misplaced_count, "section", "sections") + " misplaced";
+        verdict += ", " + counted(damage.misplaced_count, "section", "sections") + " misplaced";
     if (damage.unreadable.count() > 0)
         verdict += ", " + byte_count(damage.unreadable.bytes()) + " unreadable";
     if (result.extra_bytes > 0)

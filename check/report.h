@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "check/check_settings.h"
 #include "check/inference.h"
@@ -21,11 +22,8 @@ void report_stream_head(std::uint64_t head_bytes);
 // reading of the same bytes when there is one.
 void report_settings(const Inference& inference, const StatedSettings& stated, std::uint64_t file_size);
 
-// One line of the list of damaged sections.
-void report_damaged_section(const Difference& difference, std::uint64_t section_start, std::uint64_t differing,
-                            bool names_other_section, std::int32_t named_section);
-void report_unreadable_in_section(std::uint64_t section, std::uint64_t offset, std::uint64_t length);
-void report_missing_sections(std::uint64_t first, std::uint64_t last, std::uint64_t offset);
+// The list of every damaged section, a line each.
+void report_listed(const std::vector<ListedDamage>& listed);
 
 // Intact, or the first difference, the totals of damaged bytes and
 // sections, the damaged ranges, misplaced sections and unreadable ranges;
@@ -42,9 +40,7 @@ void report_read_through_cache(const char* reason);
 // The read speed along the file in one line, when anything was read.
 void report_speed(const speed::SpeedFigures& figures);
 
-// The settings as the report's settings line gives them, and the verdict in
-// a few words: for the picture's title.
-std::string describe_settings(const format::FileLayout& layout);
+// The verdict in a few words, for the picture's title.
 std::string describe_verdict(const VerifyResult& result);
 
 } // namespace check

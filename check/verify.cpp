@@ -2,74 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
+#include "check/byte_compare.h"
 #include "check/checkpoint_reader.h"
 #include "check/expected_sections.h"
 #include "check/progress.h"
-#include "check/report.h"
+#include "check/section_reading.h"
 #include "platform/platform.h"
+#include "util/pages.h"
 
 namespace check {
 
-namespace {
-
-// A section that cannot be read is read again in pieces of this size, at
-// offsets that are multiples of it (as reads past the cache need), for no
-// longer than the time below: a failing medium can take seconds a piece.
-constexpr std::uint32_t RECOVERY_PIECE = 4096;
-constexpr double RECOVERY_SECONDS = 5.0;
-
-// A section as it came from the file.
-struct FoundSection {
-    const unsigned char* bytes = nullptr;
-    // How many came before the file ended.
-    std::uint32_t got = 0;
-    // Ranges, from the section's start, that could not be read.
-    std::vector<ByteRange> unreadable;
-};
-
-// Reads [start, start + length) again in small pieces into `buffer`,
-// noting what could not be read, until the file ends.
-FoundSection recover_section(ByteSource& source, std::uint64_t start, std::uint32_t length, unsigned char* buffer,
-                             unsigned char* piece)
+bool VerifyResult::intact() const
 {
-    FoundSection found;
-    found.bytes = buffer;
-    const auto unreadable = [&found, start](std::uint64_t from, std::uint64_t to) {
-        if (!found.unreadable.empty() && found.unreadable.back().end() == from - start)
-            found.unreadable.back().length += to - from;
-        else
-            found.unreadable.push_back({from - start, to - from});
-    };
-    const double deadline = platform::monotonic_seconds() + RECOVERY_SECONDS;
-    const std::uint64_t end = start + length;
-    std::uint64_t at = start;
-    while (at < end) {
-        const std::uint64_t block = at / RECOVERY_PIECE * RECOVERY_PIECE;
-        const std::uint64_t block_end = std::min(block + RECOVERY_PIECE, end);
-        std::uint32_t got = 0;
-        if (platform::monotonic_seconds() > deadline) {
-            unreadable(at, end);
-            at = end;
-        } else if (!source.read_at(block, piece, RECOVERY_PIECE, got)) {
-            unreadable(at, block_end);
-            at = block_end;
-        } else {
-            const std::uint64_t came_to = std::min(block + got, block_end);
-            if (came_to > at)
-                std::memcpy(buffer + (at - start), piece + (at - block), static_cast<std::size_t>(came_to - at));
-            if (came_to < block_end) {
-                // The file ends here.
-                at = std::max(at, came_to);
-                break;
-            }
-            at = block_end;
-        }
-    }
-    found.got = static_cast<std::uint32_t>(at - start);
-    return found;
+    return !damage.has_difference && extra_bytes == 0 && damage.unreadable.count() == 0 && !stream_failed;
 }
+
+namespace {
 
 // Where the first byte that differs lies among those read, or `got`.
 std::uint32_t first_differing(const char* expected, const FoundSection& found)
@@ -86,38 +35,123 @@ std::uint32_t first_differing(const char* expected, const FoundSection& found)
     return static_cast<std::uint32_t>(from + first_difference(expected + from, found.bytes + from, found.got - from));
 }
 
-class Verifier {
-public:
-    Verifier(ByteSource& source, VerifyResult& result, bool list_all, unsigned char* recovery_buffer,
-             unsigned char* piece)
-        : source_(source), result_(result), list_all_(list_all), recovery_buffer_(recovery_buffer), piece_(piece)
-    {
-    }
-
-    // Reads and compares section `index` at `start`, `length` bytes long,
-    // of which the file holds `present`; an `open_ended` stream may end
-    // anywhere without bytes missing. False when reading cannot go on.
-    bool check(std::uint64_t index, std::uint64_t start, std::uint32_t length, std::uint32_t present,
-               const char* expected, bool open_ended);
-
-private:
-    ByteSource& source_;
-    VerifyResult& result_;
-    bool list_all_;
-    unsigned char* recovery_buffer_;
-    unsigned char* piece_;
+// One section's place in the file and what it should hold.
+struct SectionPlace {
+    std::uint64_t index = 0;
+    std::uint64_t start = 0;
+    std::uint32_t length = 0;
+    // The bytes of it the file held when opened.
+    std::uint32_t present = 0;
+    const char* expected = nullptr;
 };
 
-bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t length, std::uint32_t present,
-                     const char* expected, bool open_ended)
+class Verification {
+public:
+    Verification(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
+                 const VerifyOptions& options);
+
+    VerifyResult run();
+
+private:
+    bool prepare();
+    // Reads and compares one section; false when reading cannot go on.
+    bool check_section(const SectionPlace& place);
+    // The differences among the bytes that came, unreadable ones aside.
+    std::uint64_t note_found_differences(const SectionPlace& place, const FoundSection& found);
+    void note_damaged_section(const SectionPlace& place, const FoundSection& found, std::uint64_t differing,
+                              std::uint32_t missing);
+    void note_missing_from(std::uint64_t index, std::uint64_t start, const char* expected);
+    void note_lost_after(std::uint64_t index, std::uint64_t start, std::uint32_t present);
+    void count_extra_bytes();
+
+    ByteSource& source_;
+    std::uint64_t file_size_;
+    const VerifyOptions options_;
+    format::FileLayout layout_;
+    VerifyResult result_;
+    ExpectedSections sections_;
+    util::Pages recovery_buffer_;
+    util::Pages piece_;
+};
+
+Verification::Verification(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
+                           const VerifyOptions& options)
+    : source_(source), file_size_(file_size), options_(options), layout_(expected.layout)
 {
-    Damage& damage = result_.damage;
+    if (options.to_the_end)
+        layout_.file_size = UNKNOWN_SIZE;
+    else if (expected.size_is_lower_bound && file_size != UNKNOWN_SIZE)
+        layout_.file_size = std::max(file_size, layout_.file_size);
+    result_.sections = format::section_count(layout_);
+    result_.regions =
+        options.to_the_end ? speed::RegionRecord::of_stream() : speed::RegionRecord::of_size(layout_.file_size);
+}
+
+bool Verification::prepare()
+{
+    recovery_buffer_ = util::Pages(std::max<std::size_t>(layout_.section_size, 1));
+    piece_ = util::Pages(RECOVERY_PIECE);
+    return recovery_buffer_.allocated() && piece_.allocated() &&
+           (layout_.section_size == 0 || sections_.begin(layout_));
+}
+
+VerifyResult Verification::run()
+{
+    if (!prepare()) {
+        result_.out_of_memory = true;
+        return std::move(result_);
+    }
+    std::uint64_t& expected_size = layout_.file_size;
+    Progress progress = begin_progress(options_.to_the_end ? 0 : std::min(file_size_, expected_size));
+    // Each section is timed from the end of the one before: the reads on
+    // their way, the waits and the comparison, as the speed a user sees.
+    double section_started = progress.started;
+    for (std::uint64_t index = 0; index < result_.sections; ++index) {
+        SectionPlace place{index, index * layout_.section_size, format::section_length(layout_, index), 0,
+                           sections_.section(index)};
+        if (place.start >= file_size_) {
+            note_missing_from(index, place.start, place.expected);
+            break;
+        }
+        place.present = static_cast<std::uint32_t>(std::min<std::uint64_t>(place.length, file_size_ - place.start));
+        const bool go_on = check_section(place);
+        const double section_ended = platform::monotonic_seconds();
+        result_.regions.add_time(place.start, result_.read_end - place.start, section_ended - section_started);
+        section_started = section_ended;
+        show_progress(progress, result_.read_end);
+        if (!go_on) {
+            note_lost_after(index, place.start, place.present);
+            break;
+        }
+        if (result_.read_end < place.start + place.present) {
+            // The end came early: a stream's, or a file cut while read.
+            if (options_.to_the_end) {
+                expected_size = result_.read_end;
+                result_.sections = format::section_count(layout_);
+                break;
+            }
+            result_.size_changed = file_size_ != UNKNOWN_SIZE;
+            file_size_ = result_.read_end;
+        }
+    }
+    if (options_.to_the_end) {
+        expected_size = std::min(expected_size, result_.read_end);
+        result_.regions.end_at(result_.read_end);
+    }
+    result_.expected_size = expected_size;
+    count_extra_bytes();
+    result_.seconds = end_progress(progress);
+    return std::move(result_);
+}
+
+bool Verification::check_section(const SectionPlace& place)
+{
     FoundSection found;
-    found.bytes = source_.next(present, found.got);
+    found.bytes = source_.next(place.present, found.got);
     bool go_on = true;
     if (found.bytes == nullptr) {
-        found = recover_section(source_, start, present, recovery_buffer_, piece_);
-        go_on = source_.resume_at(start + found.got);
+        found = recover_section(source_, place.start, place.present, recovery_buffer_.bytes(), piece_.bytes());
+        go_on = source_.resume_at(place.start + found.got);
         if (!go_on) {
             // A stream: what it held from here on is lost.
             result_.stream_failed = true;
@@ -125,57 +159,113 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
             found.unreadable.clear();
         }
     }
-    result_.bytes_read += found.got;
-    for (const ByteRange& range : found.unreadable)
-        result_.bytes_read -= range.length;
-    result_.read_end = start + found.got;
+    result_.bytes_read += found.got - found.unreadable_bytes();
+    result_.read_end = place.start + found.got;
 
+    const std::uint64_t differing = note_found_differences(place, found);
+    const std::uint32_t missing = options_.to_the_end || result_.stream_failed ? 0 : place.length - found.got;
+    if (missing > 0) {
+        result_.damage.ranges.add(place.start + found.got, missing);
+        result_.damage.damaged_bytes += missing;
+        result_.regions.mark(place.start + found.got, missing, speed::MARK_DAMAGED);
+    }
+    if (differing > 0 || missing > 0 || !found.unreadable.empty())
+        note_damaged_section(place, found, differing, missing);
+    return go_on;
+}
+
+std::uint64_t Verification::note_found_differences(const SectionPlace& place, const FoundSection& found)
+{
     // Intact sections, nearly all of them, cost one comparison.
-    const bool same = found.unreadable.empty() && std::memcmp(expected, found.bytes, found.got) == 0;
+    if (found.unreadable.empty() && std::memcmp(place.expected, found.bytes, found.got) == 0)
+        return 0;
+    Damage& damage = result_.damage;
     std::uint64_t differing = 0;
-    std::uint32_t from = same ? found.got : 0;
-    speed::RegionRecord& regions = result_.regions;
+    std::uint32_t from = 0;
     for (const ByteRange& range : found.unreadable) {
-        differing += note_differences(damage, regions, start + from, expected + from, found.bytes + from,
-                                      static_cast<std::size_t>(range.offset - from));
-        damage.unreadable.add(start + range.offset, range.length);
-        regions.mark(start + range.offset, range.length, speed::MARK_UNREADABLE);
+        differing += note_differences(damage, result_.regions, place.start + from, place.expected + from,
+                                      found.bytes + from, static_cast<std::size_t>(range.offset - from));
+        damage.unreadable.add(place.start + range.offset, range.length);
+        result_.regions.mark(place.start + range.offset, range.length, speed::MARK_UNREADABLE);
         from = static_cast<std::uint32_t>(range.end());
     }
     if (from < found.got)
-        differing += note_differences(damage, regions, start + from, expected + from, found.bytes + from,
-                                      found.got - from);
-    const std::uint32_t missing = open_ended || result_.stream_failed ? 0 : length - found.got;
-    if (missing > 0) {
-        damage.ranges.add(start + found.got, missing);
-        damage.damaged_bytes += missing;
-        regions.mark(start + found.got, missing, speed::MARK_DAMAGED);
-    }
-    if (differing == 0 && missing == 0 && found.unreadable.empty())
-        return go_on;
+        differing += note_differences(damage, result_.regions, place.start + from, place.expected + from,
+                                      found.bytes + from, found.got - from);
+    return differing;
+}
 
+void Verification::note_damaged_section(const SectionPlace& place, const FoundSection& found,
+                                        std::uint64_t differing, std::uint32_t missing)
+{
+    Damage& damage = result_.damage;
     ++damage.damaged_sections;
-    const std::uint32_t at = first_differing(expected, found);
-    const Difference difference{start + at, index, static_cast<unsigned char>(expected[at]),
+    const std::uint32_t at = first_differing(place.expected, found);
+    const Difference difference{place.start + at, place.index, static_cast<unsigned char>(place.expected[at]),
                                 at < found.got ? found.bytes[at] : END_OF_FILE};
     if (differing > 0 || missing > 0)
         damage.note_first(difference);
 
-    std::int32_t named = 0;
+    DifferingSection section{difference, place.start, differing + missing, false, 0};
     std::uint32_t size = 0;
-    const bool misplaced = differing > 0 && read_checkpoint(found.bytes, found.got, named, size) && named >= 0 &&
-                           static_cast<std::uint64_t>(named) != index;
-    if (misplaced) {
-        damage.note_misplaced({index, start, named});
-        regions.mark(start, found.got, speed::MARK_MISPLACED);
+    section.misplaced = differing > 0 && read_checkpoint(found.bytes, found.got, section.named_section, size) &&
+                        section.named_section >= 0 &&
+                        static_cast<std::uint64_t>(section.named_section) != place.index;
+    if (section.misplaced) {
+        damage.note_misplaced({place.index, place.start, section.named_section});
+        result_.regions.mark(place.start, found.got, speed::MARK_MISPLACED);
     }
-    if (list_all_) {
-        if (differing > 0 || missing > 0)
-            report_damaged_section(difference, start, differing + missing, misplaced, named);
-        for (const ByteRange& range : found.unreadable)
-            report_unreadable_in_section(index, start + range.offset, range.length);
-    }
-    return go_on;
+    if (!options_.list_all)
+        return;
+    if (differing > 0 || missing > 0)
+        result_.listed.emplace_back(section);
+    for (const ByteRange& range : found.unreadable)
+        result_.listed.emplace_back(UnreadableStretch{place.index, place.start + range.offset, range.length});
+}
+
+// The file ends before section `index`: it and all after it are missing.
+void Verification::note_missing_from(std::uint64_t index, std::uint64_t start, const char* expected)
+{
+    const std::uint64_t expected_size = layout_.file_size;
+    Damage& damage = result_.damage;
+    damage.note_first({start, index, static_cast<unsigned char>(expected[0]), END_OF_FILE});
+    damage.damaged_sections += result_.sections - index;
+    damage.damaged_bytes += expected_size - start;
+    damage.ranges.add(start, expected_size - start);
+    result_.regions.mark(start, expected_size - start, speed::MARK_DAMAGED);
+    if (options_.list_all)
+        result_.listed.emplace_back(MissingSections{index, result_.sections - 1, start});
+}
+
+// Reading failed for good in section `index`: whatever the stream had after
+// it is unknown.
+void Verification::note_lost_after(std::uint64_t index, std::uint64_t start, std::uint32_t present)
+{
+    const std::uint64_t expected_size = layout_.file_size;
+    const std::uint64_t lost =
+        !options_.to_the_end && expected_size > start + present ? expected_size - start : present;
+    if (lost > present)
+        result_.damage.damaged_sections += result_.sections - index - 1;
+    result_.damage.unreadable.add(start, lost);
+    result_.regions.mark(start, lost, speed::MARK_UNREADABLE);
+}
+
+// Bytes past the expected end, when the file was opened with more; a
+// stream is read to its end to count them.
+void Verification::count_extra_bytes()
+{
+    const std::uint64_t expected_size = result_.expected_size;
+    if (result_.stream_failed || file_size_ <= expected_size)
+        return;
+    std::uint32_t got = 0;
+    const unsigned char* past = source_.next(1, got);
+    if (past == nullptr || got != 1)
+        return;
+    result_.damage.note_first({expected_size, result_.sections, END_OF_FILE, past[0]});
+    result_.extra_bytes = file_size_ == UNKNOWN_SIZE ? 1 : file_size_ - expected_size;
+    const std::uint32_t piece = std::max<std::uint32_t>(layout_.section_size, 1);
+    while (file_size_ == UNKNOWN_SIZE && source_.next(piece, got) != nullptr && got > 0)
+        result_.extra_bytes += got;
 }
 
 } // namespace
@@ -183,107 +273,7 @@ bool Verifier::check(std::uint64_t index, std::uint64_t start, std::uint32_t len
 VerifyResult verify_file(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                          const VerifyOptions& options)
 {
-    VerifyResult result;
-    const bool list_all = options.list_all;
-    const bool open_ended = options.to_the_end;
-    format::FileLayout layout = expected.layout;
-    if (open_ended)
-        layout.file_size = UNKNOWN_SIZE;
-    else if (expected.size_is_lower_bound && file_size != UNKNOWN_SIZE)
-        layout.file_size = std::max(file_size, layout.file_size);
-    std::uint64_t& expected_size = layout.file_size;
-    const std::uint32_t section_size = layout.section_size;
-    result.sections = format::section_count(layout);
-    result.regions = open_ended ? speed::RegionRecord::of_stream() : speed::RegionRecord::of_size(expected_size);
-
-    const std::size_t buffer_bytes = std::max<std::size_t>(section_size, 1);
-    auto* recovery_buffer = static_cast<unsigned char*>(platform::allocate_pages(buffer_bytes));
-    auto* piece = static_cast<unsigned char*>(platform::allocate_pages(RECOVERY_PIECE));
-    ExpectedSections sections;
-    if (recovery_buffer == nullptr || piece == nullptr ||
-        (section_size > 0 && !begin_expected_sections(layout, sections))) {
-        if (recovery_buffer != nullptr)
-            platform::release_pages(recovery_buffer, buffer_bytes);
-        if (piece != nullptr)
-            platform::release_pages(piece, RECOVERY_PIECE);
-        result.out_of_memory = true;
-        return result;
-    }
-
-    Verifier verifier(source, result, list_all, recovery_buffer, piece);
-    Progress progress = begin_progress(open_ended ? 0 : std::min(file_size, expected_size));
-    // Each section is timed from the end of the one before: the reads on
-    // their way, the waits and the comparison, as the speed a user sees.
-    double section_started = progress.started;
-    for (std::uint64_t index = 0; index < result.sections; ++index) {
-        const std::uint64_t start = index * section_size;
-        const std::uint32_t length = format::section_length(layout, index);
-        const char* expected_bytes = expected_section(sections, index);
-
-        if (start >= file_size) {
-            // The file ends before this section: it and all after it are
-            // missing.
-            result.damage.note_first({start, index, static_cast<unsigned char>(expected_bytes[0]), END_OF_FILE});
-            result.damage.damaged_sections += result.sections - index;
-            result.damage.damaged_bytes += expected_size - start;
-            result.damage.ranges.add(start, expected_size - start);
-            result.regions.mark(start, expected_size - start, speed::MARK_DAMAGED);
-            if (list_all)
-                report_missing_sections(index, result.sections - 1, start);
-            break;
-        }
-
-        const auto present = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, file_size - start));
-        const bool go_on = verifier.check(index, start, length, present, expected_bytes, open_ended);
-        const double section_ended = platform::monotonic_seconds();
-        result.regions.add_time(start, result.read_end - start, section_ended - section_started);
-        section_started = section_ended;
-        show_progress(progress, result.read_end);
-        if (!go_on) {
-            // Whatever the stream had after the failure is unknown.
-            const std::uint64_t lost = !open_ended && expected_size > start + present ? expected_size - start : present;
-            if (lost > present)
-                result.damage.damaged_sections += result.sections - index - 1;
-            result.damage.unreadable.add(start, lost);
-            result.regions.mark(start, lost, speed::MARK_UNREADABLE);
-            break;
-        }
-        if (result.read_end < start + present) {
-            // The end came early: a stream's, or a file cut while read.
-            if (open_ended) {
-                expected_size = result.read_end;
-                result.sections = section_count(layout);
-                break;
-            }
-            result.size_changed = file_size != UNKNOWN_SIZE;
-            file_size = result.read_end;
-        }
-    }
-    if (open_ended && result.read_end < expected_size)
-        expected_size = result.read_end;
-    result.expected_size = expected_size;
-    if (open_ended)
-        result.regions.end_at(result.read_end);
-
-    // Bytes past the expected end, when the file was opened with more; a
-    // stream is read to its end to count them.
-    if (!result.stream_failed && file_size > expected_size) {
-        std::uint32_t got = 0;
-        const unsigned char* past = source.next(1, got);
-        if (past != nullptr && got == 1) {
-            result.damage.note_first({expected_size, result.sections, END_OF_FILE, past[0]});
-            result.extra_bytes = file_size == UNKNOWN_SIZE ? 1 : file_size - expected_size;
-            while (file_size == UNKNOWN_SIZE && source.next(std::max<std::uint32_t>(section_size, 1), got) != nullptr &&
-                   got > 0)
-                result.extra_bytes += got;
-        }
-    }
-
-    result.seconds = end_progress(progress);
-    end_expected_sections(sections);
-    platform::release_pages(recovery_buffer, buffer_bytes);
-    platform::release_pages(piece, RECOVERY_PIECE);
-    return result;
+    return Verification(source, file_size, expected, options).run();
 }
 
 } // namespace check

@@ -1,9 +1,12 @@
 // Reads the file section by section and compares every byte with the
 // section the writer would have made; a section that cannot be read is
-// read again in small pieces, and the check goes on after it.
+// read again in small pieces, and the check goes on after it. It finds and
+// returns; the reports tell.
 #pragma once
 
 #include <cstdint>
+#include <variant>
+#include <vector>
 
 #include "check/byte_source.h"
 #include "check/check_settings.h"
@@ -16,10 +19,40 @@ namespace check {
 // large: file offsets are signed).
 inline constexpr std::uint64_t UNKNOWN_SIZE = UINT64_MAX;
 
+// A section whose bytes differ from those expected, or that the file ends
+// inside: the first difference, and how many bytes differ or are missing.
+struct DifferingSection {
+    Difference first;
+    std::uint64_t start = 0;
+    std::uint64_t differing = 0;
+    // Its checkpoint names another section.
+    bool misplaced = false;
+    std::int32_t named_section = 0;
+};
+
+// Bytes of a section that could not be read.
+struct UnreadableStretch {
+    std::uint64_t section = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// Sections the file ends before: from `first` at `offset` to `last`.
+struct MissingSections {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::uint64_t offset = 0;
+};
+
+// One entry of the list of every damaged section, in the order met.
+using ListedDamage = std::variant<DifferingSection, UnreadableStretch, MissingSections>;
+
 struct VerifyResult {
     // The sections the file should have.
     std::uint64_t sections = 0;
     Damage damage;
+    // Every damaged section, when the list was asked for.
+    std::vector<ListedDamage> listed;
     // Bytes the file holds past the size it should have.
     std::uint64_t extra_bytes = 0;
     std::uint64_t bytes_read = 0;
@@ -37,10 +70,13 @@ struct VerifyResult {
     speed::RegionRecord regions;
     // No memory for the buffers.
     bool out_of_memory = false;
+
+    // Nothing differs, nothing is missing or too much, all could be read.
+    bool intact() const;
 };
 
 struct VerifyOptions {
-    // Every damaged section is reported as it is met.
+    // Every damaged section goes into the result's list.
     bool list_all = false;
     // The expected size is unknown: the file is whatever the stream holds
     // up to its end, and the layout's file size is not used.

@@ -12,9 +12,8 @@
 namespace interactive {
 
 static constexpr std::size_t NAME_BUFFER_BYTES = 1040;
-
-// The typed name. Like every small block of the run it is never released;
-// held here, it stays reachable, so a leak check does not count it as lost.
+// The typed name: like every small block of the run it is never released,
+// and held here it stays reachable, so a leak check does not count it lost.
 static char* typed_name = nullptr;
 
 // A text buffer that starts empty and lives as long as the process.
@@ -28,13 +27,11 @@ static char* new_text_buffer(std::size_t bytes)
 void select_output_file(int argc, char** argv)
 {
     const std::size_t path_limit = platform::path_limit();
-
     if (argc >= 2) {
         run_state.output_path = new_text_buffer(path_limit);
         platform::full_path(argv[1], run_state.output_path, path_limit);
         return;
     }
-
     typed_name = new_text_buffer(NAME_BUFFER_BYTES);
     run_state.output_path = new_text_buffer(std::max(NAME_BUFFER_BYTES, path_limit));
     while (typed_name[0] == '\0') {
@@ -48,6 +45,7 @@ void select_output_file(int argc, char** argv)
     }
 }
 
+// Reports quote the message's file and line, 53: the print stays on it.
 void create_output_file(const char* path)
 {
     FileHandle file = platform::create_file(path);

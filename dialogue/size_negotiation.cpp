@@ -83,13 +83,11 @@ void clamp_to_free_space()
 
 void allocate_section_buffer(std::uint32_t length)
 {
-    // Sized for the period in force: the user may still choose another, and
-    // the builder then works without the letter window when it has no room.
-    format::FileLayout layout;
-    layout.letter_period = run_state.letter_period;
-    layout.section_size = length;
+    // Sized for the period in force; another one may leave the window no room.
+    const format::FileLayout layout{.letter_period = run_state.letter_period, .section_size = length};
     const std::size_t bytes = format::section_buffer_bytes(layout);
     void* pages = platform::allocate_pages(bytes);
+    // Reports quote the message's line, 92: the print stays on it.
     if (pages == nullptr) {
         std::printf("\nLine: %d Buffer Allocation Failed\n", __LINE__);
         platform::end_at_once(1);
@@ -115,9 +113,9 @@ void negotiate_size()
     if (run_state.file_size > run_state.free_space)
         clamp_to_free_space();
 
-    if (run_state.file_size < run_state.section_size)
-        run_state.section_size = static_cast<std::uint32_t>(run_state.file_size);
-    run_state.letter_period = format::letter_period_for_section(run_state.section_size, run_state.letter_period);
+    const format::SectionPlan plan = format::sections_for(run_state.file_size, run_state.letter_period);
+    run_state.section_size = plan.section_size;
+    run_state.letter_period = plan.letter_period;
 
     allocate_section_buffer(run_state.section_size);
 }

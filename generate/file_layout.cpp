@@ -1,23 +1,28 @@
 #include "generate/file_layout.h"
 
-#include <cstring>
-#include <initializer_list>
+#include <algorithm>
 
 namespace format {
 
-namespace {
+SectionPlan sections_for(std::uint64_t file_size, std::uint32_t period)
+{
+    SectionPlan plan;
+    plan.section_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(file_size, DEFAULT_SECTION_SIZE));
+    plan.letter_period = letter_period_for_section(plan.section_size, period);
+    return plan;
+}
 
-constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
-
-} // namespace
+std::uint64_t sections_in(std::uint64_t file_size, std::uint32_t section_size)
+{
+    if (section_size == 0)
+        return 0;
+    // Rounded up without adding first: the size may be near 2^64.
+    return file_size / section_size + (file_size % section_size != 0 ? 1 : 0);
+}
 
 std::uint64_t section_count(const FileLayout& layout)
 {
-    if (layout.section_size == 0)
-        return 0;
-    // Rounded up without adding first: the size may be near 2^64.
-    const std::uint64_t full = layout.file_size / layout.section_size;
-    return full + (layout.file_size % layout.section_size != 0 ? 1 : 0);
+    return sections_in(layout.file_size, layout.section_size);
 }
 
 std::uint32_t section_length(const FileLayout& layout, std::uint64_t k)
@@ -70,29 +75,6 @@ char first_letter_of_section(const FileLayout& layout, std::uint64_t k)
 char letter_after_section(const FileLayout& layout, char first, std::uint64_t length)
 {
     return numbered_letter(letter_number(first) + length / layout.letter_period);
-}
-
-const char* fill_mode_name(std::int32_t mode)
-{
-    switch (mode) {
-    case FILL_ALPHABET:
-        return "alphabet";
-    case FILL_CHAR:
-        return "char";
-    default:
-        return "zero";
-    }
-}
-
-bool fill_mode_named(const char* name, std::int32_t& mode)
-{
-    for (const std::int32_t known : {FILL_ZERO, FILL_ALPHABET, FILL_CHAR}) {
-        if (std::strcmp(name, fill_mode_name(known)) == 0) {
-            mode = known;
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace format

@@ -13,16 +13,16 @@ enum FillMode : std::int32_t {
     FILL_CHAR = 3,
 };
 
-// The fills' names where people and scripts state them: zero, alphabet,
-// char. False for a name that is none of them.
-const char* fill_mode_name(std::int32_t mode);
-bool fill_mode_named(const char* name, std::int32_t& mode);
-
 inline constexpr std::uint32_t DEFAULT_SECTION_SIZE = 1000000;
 inline constexpr std::uint32_t DEFAULT_LETTER_PERIOD = 10000;
+// A, B, ..., Z, a, ..., z, then A again.
+inline constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
+// The period that stands for every period longer than a section: with it
+// the letter never advances inside one.
+inline constexpr std::uint32_t LONGER_THAN_ANY_SECTION = UINT32_MAX;
 
 struct FileLayout {
-    std::int32_t fill_mode = FILL_ZERO;
+    FillMode fill_mode = FILL_ZERO;
     // Alphabet fill: the letter advances every `letter_period` bytes of a
     // section. Never 0.
     std::uint32_t letter_period = DEFAULT_LETTER_PERIOD;
@@ -37,7 +37,19 @@ struct FileLayout {
     friend bool operator==(const FileLayout&, const FileLayout&) = default;
 };
 
-// How many sections the file holds, the last one possibly short.
+// How every writer cuts a file of `file_size` bytes: sections of 1,000,000
+// bytes, or one of the whole file when it is smaller, and the letter period
+// that goes with them: `period`, the one in force, for full sections, the
+// rung of the ladder for a shorter one.
+struct SectionPlan {
+    std::uint32_t section_size = 0;
+    std::uint32_t letter_period = DEFAULT_LETTER_PERIOD;
+};
+SectionPlan sections_for(std::uint64_t file_size, std::uint32_t period = DEFAULT_LETTER_PERIOD);
+
+// How many sections of `section_size` bytes a file of `file_size` bytes
+// holds, the last one possibly short; 0 for sections of no bytes.
+std::uint64_t sections_in(std::uint64_t file_size, std::uint32_t section_size);
 std::uint64_t section_count(const FileLayout& layout);
 
 // The length of section `k`: the section size, less for the last one, 0

@@ -54,4 +54,9 @@ const char* build_section(SectionBuilder& builder, std::uint64_t k);
 // a writer that carries the letter on from the sections it wrote.
 const char* build_section_at(SectionBuilder& builder, std::uint64_t k, std::uint32_t length, char first_letter);
 
+// A section holds at least this many bytes of buffer: its own and the byte
+// past it, and never less than a whole checkpoint record, which is
+// formatted whole, terminator and all, even over a shorter section.
+std::uint64_t section_room(std::uint32_t section_size);
+
 } // namespace format

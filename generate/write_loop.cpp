@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "generate/fills.h"
 #include "generate/section_builder.h"
 #include "disk/write_behind.h"
 #include "platform/platform.h"
@@ -41,7 +42,7 @@ bool close_and_release()
 format::FileLayout layout_of_run()
 {
     format::FileLayout layout;
-    layout.fill_mode = run_state.fill_mode;
+    layout.fill_mode = static_cast<format::FillMode>(run_state.fill_mode);
     layout.letter_period = run_state.letter_period;
     layout.fill_byte = run_state.fill_char != nullptr ? static_cast<unsigned char>(run_state.fill_char[0]) : 0;
     layout.checkpoints = run_state.checkpoints_enabled != 0;
@@ -71,7 +72,7 @@ void write_file()
         // The letter is carried from the section before, so that after a
         // short write the letters go on from where they stood.
         const char* const section = format::build_section_at(sections, section_number++, length, run_state.current_letter);
-        if (layout.fill_mode == format::FILL_ALPHABET)
+        if (format::fill_of(layout.fill_mode).takes_letter_period)
             run_state.current_letter = format::letter_after_section(layout, run_state.current_letter, length);
 
         std::uint32_t accepted = 0;

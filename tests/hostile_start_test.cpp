@@ -120,15 +120,6 @@ TEST(HostileStart, StdoutWithoutReaderStillWritesTheFile)
     EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), zero_filled_file(SIZE, true)));
 }
 
-testing::AssertionResult is_creation_failure(const std::string& output, const std::string& path)
-{
-    if (output.starts_with("\nVELMARO, File dialogue/output_file.cpp, Line ") &&
-        output.ends_with("\nFile creation/Open " + path + " failed\n"))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "stdout was " << testing::PrintToString(output)
-                                       << ", not the creation failure for " << path;
-}
-
 // Runs with `argument` as the file name and expects the creation failure.
 void expect_creation_failure(const TemporaryDirectory& directory, const std::string& argument)
 {

@@ -50,7 +50,7 @@ std::string describe(const format::FileLayout& fill)
     switch (fill.fill_mode) {
     case format::FILL_ALPHABET:
         text = "alphabet " +
-               (fill.letter_period == check::LONGER_THAN_ANY_SECTION ? "longer" : std::to_string(fill.letter_period));
+               (fill.letter_period == format::LONGER_THAN_ANY_SECTION ? "longer" : std::to_string(fill.letter_period));
         break;
     case format::FILL_CHAR:
         text = "character " + std::to_string(fill.fill_byte);
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Character42WithoutCheckpoints", 2500001, made_character(42, false), character(42, false),
                     std::nullopt},
         ReadingCase{"Character65", 65536, made_character(65, true), character(65, true),
-                    letters(check::LONGER_THAN_ANY_SECTION)},
+                    letters(format::LONGER_THAN_ANY_SECTION)},
         // The writer never leaves the checkpoints out of the alphabet.
         ReadingCase{"Character65WithoutCheckpoints", 65536, made_character(65, false), character(65, false),
                     std::nullopt},
@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         // One letter to a section: no change inside any of them.
         ReadingCase{"PeriodOfASection", 2500001, made_letters(1000000), letters(1000000), std::nullopt},
         ReadingCase{"PeriodLongerThanASection", 2500001, made_letters(2000000), character(65, true),
-                    letters(check::LONGER_THAN_ANY_SECTION)},
+                    letters(format::LONGER_THAN_ANY_SECTION)},
         ReadingCase{"PeriodLongerThanTheFile", 65536, made_letters(100000), character(65, true),
-                    letters(check::LONGER_THAN_ANY_SECTION)}),
+                    letters(format::LONGER_THAN_ANY_SECTION)}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 struct FillGridCase {
@@ -299,7 +299,7 @@ TEST(CheckInference, RecognisesRandomBytesUnderARealCheckpoint)
     EXPECT_EQ(inference.expected.layout.section_size, 100000u);
 }
 
-StatedSettings stated_fill(std::int32_t mode)
+StatedSettings stated_fill(format::FillMode mode)
 {
     StatedSettings stated;
     stated.has_fill_mode = true;

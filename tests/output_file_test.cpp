@@ -22,23 +22,6 @@ const std::string NAME_PAGE = "\n\n\n\nInput the name of the file to create\n"
                               "Caution, if the file exists it will be overwritten: ";
 const std::string NO_MORE_INPUT = "\nNo more input: run abandoned.\n";
 
-// The two lines of a creation failure; the line number is whatever line of
-// the source holds the check.
-testing::AssertionResult is_creation_failure(const std::string& output, const std::string& path)
-{
-    const std::string head = "\nVELMARO, File dialogue/output_file.cpp, Line ";
-    const std::string tail = "\nFile creation/Open " + path + " failed\n";
-    const bool matches = output.starts_with(head) && output.ends_with(tail) &&
-                         output.size() > head.size() + tail.size() &&
-                         std::all_of(output.begin() + static_cast<std::ptrdiff_t>(head.size()),
-                                     output.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                                     [](unsigned char c) { return std::isdigit(c); });
-    if (matches)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "stdout was\n" << testing::PrintToString(output)
-                                       << "\nexpected the creation failure for " << path;
-}
-
 TEST(OutputFileFromArgument, IsEmptiedBeforeTheFirstQuestion)
 {
     TemporaryDirectory directory;

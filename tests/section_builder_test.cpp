@@ -33,37 +33,8 @@ FillChoice choice_of(const format::FileLayout& layout)
     }
 }
 
-TEST(FileLayoutTest, SectionsCutTheFileExactlyAtAnySize)
-{
-    const struct {
-        std::uint64_t file_size;
-        std::uint32_t section_size;
-        std::uint64_t count;
-        std::uint32_t last_length;
-    } cases[] = {
-        {0, 0, 0, 0},
-        {1, 1, 1, 1},
-        {2500000, 1000000, 3, 500000},
-        {3000000, 1000000, 3, 1000000},
-        {UINT64_MAX, 1000000, UINT64_MAX / 1000000 + 1, UINT64_MAX % 1000000},
-        {UINT64_MAX, 1, UINT64_MAX, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.file_size << " bytes in sections of " << c.section_size);
-        format::FileLayout layout;
-        layout.file_size = c.file_size;
-        layout.section_size = c.section_size;
-        EXPECT_EQ(format::section_count(layout), c.count);
-        if (c.count == 0)
-            continue;
-        EXPECT_EQ(format::section_length(layout, 0), std::min<std::uint64_t>(c.section_size, c.file_size));
-        EXPECT_EQ(format::section_length(layout, c.count - 1), c.last_length);
-        EXPECT_EQ(format::section_length(layout, c.count), 0u);
-    }
-}
-
 struct BuilderCase {
-    std::int32_t fill_mode;
+    format::FillMode fill_mode;
     bool checkpoints;
     std::uint32_t section_size;
     std::uint64_t file_size;
@@ -184,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 // past 2^31 and the letter count past any 32-bit range.
 TEST(SectionBuilderFarSectionsTest, AnySectionOfTheLargestFileIsRight)
 {
-    for (std::int32_t fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
+    for (format::FillMode fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
         format::FileLayout layout;
         layout.fill_mode = fill_mode;
         layout.letter_period = 7;

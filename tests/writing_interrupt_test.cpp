@@ -77,7 +77,7 @@ void terminate(TerminalSession& session)
 
 class FaultDuringWriting : public testing::TestWithParam<WritingFault> {};
 
-TEST_P(FaultDuringWriting, EndsTheRunAndLeavesTheFileAsTheDesignSays)
+TEST_P(FaultDuringWriting, EndsWithTheStatusOfTheFaultKeepingWholeSectionsOrNoFile)
 {
     const WritingFault& c = GetParam();
     TemporaryDirectory directory;

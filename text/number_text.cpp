@@ -1,7 +1,9 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 
 namespace text {
 
@@ -51,6 +53,25 @@ std::string fixed_grouped(double value, int decimals)
 std::string megabytes_per_second(double bytes_per_second)
 {
     return fixed_grouped(bytes_per_second / 1e6, 1) + " MB/s";
+}
+
+std::string duration(double seconds)
+{
+    const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
+    char text[48];
+    std::snprintf(text, sizeof text, "%" PRIu64 ":%02u:%02u", whole / 3600, static_cast<unsigned>(whole / 60 % 60),
+                  static_cast<unsigned>(whole % 60));
+    return text;
+}
+
+std::string byte_count(std::uint64_t count)
+{
+    return counted(count, "byte", "bytes");
+}
+
+std::string counted(std::uint64_t count, const char* one, const char* many)
+{
+    return grouped(count) + " " + (count == 1 ? one : many);
 }
 
 } // namespace text

@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "util/format_rate.h"
-#include "util/format_thousands.h"
+#include "text/number_text.h"
 
 namespace writer {
 
@@ -29,18 +28,14 @@ std::string progress_text(std::uint64_t done, std::uint64_t total, double second
 {
     char part[64];
     std::string parts[4];
-    std::snprintf(part, sizeof part, "wrote %s bytes", util::format_thousands(done, platform::end_orderly));
+    std::snprintf(part, sizeof part, "wrote %s bytes", text::grouped(done).c_str());
     parts[0] = part;
     std::snprintf(part, sizeof part, "  %3u%%", static_cast<unsigned>(total ? done * 100 / total : 100));
     parts[1] = part;
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     if (rate > 0) {
-        char speed[48];
-        util::format_speed(speed, sizeof speed, rate, platform::end_orderly);
-        parts[2] = std::string("  ") + speed;
-        char left[32];
-        util::format_duration(left, sizeof left, static_cast<double>(total - done) / rate);
-        parts[3] = std::string("  ") + left + " left";
+        parts[2] = "  " + text::megabytes_per_second(rate);
+        parts[3] = "  " + text::duration(static_cast<double>(total - done) / rate) + " left";
     }
     // The last column stays free: a line that fills it wraps on some
     // consoles, and a carriage return no longer brings it back.

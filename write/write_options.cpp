@@ -3,40 +3,45 @@
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <string>
 
+#include "generate/fills.h"
+#include "text/usage_text.h"
 #include "util/byte_size.h"
 
 namespace writer {
 
-const char WRITE_USAGE[] =
-    "Usage: filegen-write --size N|free [OPTION]... FILE\n"
-    "Writes FILE as filegen writes it, without asking: sections of 1,000,000\n"
-    "bytes, each headed by a checkpoint that gives its number and size.\n"
-    "  --size N|free               the size in bytes, with a unit if wished (K, M,\n"
-    "                              G, T are powers of 1000; KiB, MiB, GiB, TiB of\n"
-    "                              1024), or free: all this user may write there\n"
-    "  --fill zero|alphabet|char   the fill (zero unless stated)\n"
-    "  --period N                  alphabet: the letter advances every N bytes\n"
-    "                              (filegen's choice for the size unless stated)\n"
-    "  --char N                    char: the fill byte, a value from 0 to 255\n"
-    "  --checkpoints on|off        whether sections start with a checkpoint (on\n"
-    "                              unless stated; the alphabet always has them)\n"
-    "  --force                     replace FILE if it exists\n"
-    "  --plot FILE.svg             draw the write speed along the file as an SVG\n"
-    "                              picture\n"
-    "  --help                      show this text\n"
-    "  --version                   show the version\n"
-    "Exit status: 0 written, 1 a write error (the message tells how much of the\n"
-    "file is on the disk) or a picture that could not be written, 2 a mistake\n"
-    "on the command line or a refusal, before anything was written.\n";
+std::string write_usage()
+{
+    return "Usage: filegen-write --size N|free [OPTION]... FILE\n"
+           "Writes FILE as filegen writes it, without asking: sections of 1,000,000\n"
+           "bytes, each headed by a checkpoint that gives its number and size.\n"
+           "  --size N|free               the size in bytes, with a unit if wished (K, M,\n"
+           "                              G, T are powers of 1000; KiB, MiB, GiB, TiB of\n"
+           "                              1024), or free: all this user may write there\n" +
+           text::option_line("--fill " + format::fill_names("|", "|"), "the fill (zero unless stated)") +
+           "  --period N                  alphabet: the letter advances every N bytes\n"
+           "                              (filegen's choice for the size unless stated)\n"
+           "  --char N                    char: the fill byte, a value from 0 to 255\n"
+           "  --checkpoints on|off        whether sections start with a checkpoint (on\n"
+           "                              unless stated; the alphabet always has them)\n"
+           "  --force                     replace FILE if it exists\n"
+           "  --plot FILE.svg             draw the write speed along the file as an SVG\n"
+           "                              picture\n"
+           "  --help                      show this text\n"
+           "  --version                   show the version\n"
+           "Exit status: 0 written, 1 a write error (the message tells how much of the\n"
+           "file is on the disk) or a picture that could not be written, 2 a mistake\n"
+           "on the command line or a refusal, before anything was written.\n";
+}
 
 namespace {
 
 char error_text[256];
 
-bool fail(const char*& error, const char* format, const char* a = "", const char* b = "")
+bool fail(const char*& error, const char* message, const char* a = "", const char* b = "")
 {
-    std::snprintf(error_text, sizeof error_text, format, a, b);
+    std::snprintf(error_text, sizeof error_text, message, a, b);
     error = error_text;
     return false;
 }
@@ -76,9 +81,11 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
             return fail(error, "--size takes a number of bytes, with a unit if wished, or free, not '%s'", value);
         return true;
     case FILL:
-        if (!format::fill_mode_named(value, request.fill_mode))
-            return fail(error, "--fill takes zero, alphabet or char, not '%s'", value);
-        return true;
+        if (const format::Fill* fill = format::fill_named(value)) {
+            request.fill_mode = fill->mode;
+            return true;
+        }
+        return fail(error, "--fill takes %s, not '%s'", format::fill_names(", ", " or ").c_str(), value);
     case PERIOD:
         if (!util::parse_whole_number(value, UINT32_MAX, number) || number == 0)
             return fail(error, "--period takes a whole number from 1 to 4294967295, not '%s'", value);
@@ -114,17 +121,32 @@ bool take_option(int code, const char* value, WriteRequest& request, Stated& sta
     }
 }
 
+// The names of the fills that take a setting, for the message that refuses
+// it with another.
+std::string fills_taking(bool (*takes)(const format::Fill&))
+{
+    std::string names;
+    for (const format::Fill& fill : format::fills())
+        if (takes(fill))
+            names += (names.empty() ? "" : " or ") + std::string(fill.name);
+    return names;
+}
+
 // The options that go with one fill only, as filegen asks for them.
 bool fits_the_fill(const WriteRequest& request, const Stated& stated, const char*& error)
 {
-    if (stated.period && request.fill_mode != format::FILL_ALPHABET)
-        return fail(error, "--period goes with --fill alphabet only");
-    if (stated.fill_byte && request.fill_mode != format::FILL_CHAR)
-        return fail(error, "--char goes with --fill char only");
-    if (!stated.fill_byte && request.fill_mode == format::FILL_CHAR)
-        return fail(error, "--fill char needs --char N, the fill byte");
-    if (!request.checkpoints && request.fill_mode == format::FILL_ALPHABET)
-        return fail(error, "--checkpoints off does not go with --fill alphabet: its sections always start with one");
+    const format::Fill& fill = format::fill_of(request.fill_mode);
+    if (stated.period && !fill.takes_letter_period)
+        return fail(error, "--period goes with --fill %s only",
+                    fills_taking([](const format::Fill& f) { return f.takes_letter_period; }).c_str());
+    if (stated.fill_byte && !fill.takes_fill_byte)
+        return fail(error, "--char goes with --fill %s only",
+                    fills_taking([](const format::Fill& f) { return f.takes_fill_byte; }).c_str());
+    if (!stated.fill_byte && fill.takes_fill_byte)
+        return fail(error, "--fill %s needs --char N, the fill byte", fill.name);
+    if (!request.checkpoints && fill.always_has_checkpoints)
+        return fail(error, "--checkpoints off does not go with --fill %s: its sections always start with one",
+                    fill.name);
     return true;
 }
 

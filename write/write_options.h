@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "generate/file_layout.h"
 
@@ -12,7 +13,7 @@ struct WriteRequest {
     // The size in bytes, or all this user may write on the volume.
     std::uint64_t size = 0;
     bool size_free = false;
-    std::int32_t fill_mode = format::FILL_ZERO;
+    format::FillMode fill_mode = format::FILL_ZERO;
     // Alphabet fill: 0 leaves the period to the size, as filegen sets it.
     std::uint32_t letter_period = 0;
     unsigned char fill_byte = 0;
@@ -31,6 +32,6 @@ struct WriteRequest {
 bool parse_write_options(int argc, char** argv, WriteRequest& request, const char*& error);
 
 // What filegen-write takes and does, for --help.
-extern const char WRITE_USAGE[];
+std::string write_usage();
 
 } // namespace writer

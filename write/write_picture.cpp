@@ -2,37 +2,11 @@
 
 #include <cstdio>
 
-#include "text/number_text.h"
+#include "generate/fills.h"
 #include "speed/speed_figures.h"
 #include "speed/speed_plot.h"
 
 namespace writer {
-
-namespace {
-
-std::string describe_fill(const format::FileLayout& layout)
-{
-    switch (layout.fill_mode) {
-    case format::FILL_ALPHABET:
-        return "alphabet fill, letter period " + text::grouped(layout.letter_period);
-    case format::FILL_CHAR: {
-        std::string text = "character " + std::to_string(layout.fill_byte);
-        if (layout.fill_byte > 0x20 && layout.fill_byte < 0x7f)
-            text += std::string(" '") + static_cast<char>(layout.fill_byte) + "'";
-        return text;
-    }
-    default:
-        return "zero fill";
-    }
-}
-
-} // namespace
-
-std::string describe_write_settings(const format::FileLayout& layout)
-{
-    return describe_fill(layout) + (layout.checkpoints ? ", checkpoints on" : ", checkpoints off") +
-           ", sections of " + text::grouped(layout.section_size) + (layout.section_size == 1 ? " byte" : " bytes");
-}
 
 std::string write_plot_svg(const char* name, const format::FileLayout& layout, const speed::RegionRecord& regions,
                            std::uint64_t written, const std::string& verdict)
@@ -40,7 +14,7 @@ std::string write_plot_svg(const char* name, const format::FileLayout& layout, c
     speed::PlotCaption caption;
     caption.name = name;
     caption.size = written;
-    caption.settings = describe_write_settings(layout);
+    caption.settings = format::describe_layout(layout);
     caption.verdict = verdict;
     caption.program = "filegen-write";
     caption.direction = "write";

@@ -10,10 +10,6 @@
 
 namespace writer {
 
-// "alphabet fill, letter period 10,000, checkpoints on, sections of
-// 1,000,000 bytes": the settings in the picture's title.
-std::string describe_write_settings(const format::FileLayout& layout);
-
 // The picture of a write of `name` that ended after `written` bytes;
 // `verdict` in a few words ("written", "write error at offset N").
 std::string write_plot_svg(const char* name, const format::FileLayout& layout, const speed::RegionRecord& regions,

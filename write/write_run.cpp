@@ -7,8 +7,8 @@
 #include "platform/platform.h"
 #include "speed/plot_file.h"
 #include "speed/region_record.h"
-#include "util/format_rate.h"
-#include "util/format_thousands.h"
+#include "text/number_text.h"
+#include "util/pages.h"
 #include "write/progress_line.h"
 #include "write/section_writing.h"
 #include "write/write_picture.h"
@@ -23,10 +23,7 @@ constexpr int STATUS_REFUSED = 2;
 
 constexpr std::uint64_t FAT_FILE_LIMIT = 4294967295;
 
-const char* grouped(std::uint64_t value)
-{
-    return util::format_thousands(value, platform::end_orderly);
-}
+using text::grouped;
 
 // The file is created here, empty: refused, it is taken away again.
 int refuse_and_remove(const char* path, FileHandle file)
@@ -63,9 +60,9 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
         return true;
     }
     if (request.size > available) {
-        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size));
-        platform::print(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available),
-                        request.path);
+        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size).c_str());
+        platform::print(stderr, "%s bytes free for this user on the volume holding %s\n",
+                        grouped(available).c_str(), request.path);
         return false;
     }
     size = request.size;
@@ -74,16 +71,16 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 
 void report_write_error(const WriteRequest& request, const WritingResult& result)
 {
-    platform::print(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept), request.path,
-                    result.reason);
+    platform::print(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept).c_str(),
+                    request.path, result.reason);
     if (result.failure == platform::WriteFailure::file_too_large) {
         if (platform::volume_is_fat(request.path))
             std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
-                         grouped(FAT_FILE_LIMIT));
+                         grouped(FAT_FILE_LIMIT).c_str());
         else
             std::fprintf(stderr, " (larger than the volume or a limit of this process allows)");
     }
-    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept));
+    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept).c_str());
 }
 
 [[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot,
@@ -96,18 +93,16 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
         platform::print(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
     } else {
         platform::print(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
-                        request.path, grouped(result.written));
+                        request.path, grouped(result.written).c_str());
     }
     platform::end_by_signal(result.signal_number);
 }
 
 void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
 {
-    char speed[48];
-    util::format_speed(speed, sizeof speed, seconds > 0 ? static_cast<double>(written) / seconds : 0,
-                 platform::end_orderly);
-    platform::print(stdout, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written), request.path,
-                    seconds, speed);
+    const double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0;
+    platform::print(stdout, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
+                    request.path, seconds, text::megabytes_per_second(rate).c_str());
 }
 
 // The picture of the write, when one was asked for. A picture that cannot
@@ -119,7 +114,7 @@ int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const
     if (request.plot_path == nullptr)
         return status;
     const std::string verdict =
-        status == STATUS_WRITTEN ? "written" : "write error at offset " + std::string(grouped(result.kept));
+        status == STATUS_WRITTEN ? "written" : "write error at offset " + grouped(result.kept);
     std::string failure;
     if (speed::write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
         return status;
@@ -132,20 +127,18 @@ int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const
 int write_output(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot, std::uint64_t size)
 {
     const format::FileLayout layout = layout_for(request, size);
-    const std::size_t buffer_length = format::section_buffer_bytes(layout);
-    void* buffer = platform::allocate_pages(buffer_length);
-    if (buffer == nullptr) {
-        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size));
+    const util::Pages buffer(format::section_buffer_bytes(layout));
+    if (!buffer.allocated()) {
+        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size).c_str());
         refuse_and_remove(request.path, file);
         speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }
-    format::SectionBuilder builder = format::make_section_builder(layout, static_cast<char*>(buffer), buffer_length);
+    format::SectionBuilder builder = format::make_section_builder(layout, buffer.data(), buffer.length());
     ProgressLine progress = begin_progress_line(size);
     speed::RegionRecord regions = speed::RegionRecord::of_size(size);
     const WritingResult result = write_sections(file, builder, progress, regions);
     const double seconds = end_progress_line(progress, result.written);
-    platform::release_pages(buffer, buffer_length);
 
     if (result.end == WritingEnd::interrupted)
         end_interrupted(request, file, plot, result);
@@ -196,10 +189,9 @@ format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
     layout.fill_byte = request.fill_byte;
     layout.checkpoints = request.checkpoints;
     layout.file_size = size;
-    layout.section_size = size < format::DEFAULT_SECTION_SIZE ? static_cast<std::uint32_t>(size) : format::DEFAULT_SECTION_SIZE;
-    layout.letter_period = request.letter_period != 0
-                               ? request.letter_period
-                               : format::letter_period_for_section(layout.section_size, format::DEFAULT_LETTER_PERIOD);
+    const format::SectionPlan plan = format::sections_for(size);
+    layout.section_size = plan.section_size;
+    layout.letter_period = request.letter_period != 0 ? request.letter_period : plan.letter_period;
     return layout;
 }
 
@@ -216,7 +208,7 @@ int run_write(int argc, char** argv)
         return STATUS_REFUSED;
     }
     if (request.help) {
-        std::fputs(WRITE_USAGE, stdout);
+        std::fputs(write_usage().c_str(), stdout);
         return STATUS_WRITTEN;
     }
     if (request.version) {

@@ -1,5 +1,7 @@
 #include "tests/support/fresh_run_state.h"
 
+#include <memory>
+
 #include "platform/platform.h"
 #include "run/run_state.h"
 
@@ -9,25 +11,16 @@ namespace {
 
 void make_fresh()
 {
-    const FileHandle left_open = interactive::take_output_handle();
+    const FileHandle left_open = take_output_handle();
     if (left_open != INVALID_HANDLE_VALUE)
         platform::close_file(left_open);
-    if (interactive::run_state.section_buffer != nullptr)
-        platform::release_pages(interactive::run_state.section_buffer, interactive::run_state.section_buffer_length);
+    if (run_state.section_buffer != nullptr)
+        platform::release_pages(run_state.section_buffer, run_state.section_buffer_length);
 
-    // The record holds an atomic, so it is renewed field by field.
-    const interactive::RunState fresh;
-    interactive::run_state.output_path = fresh.output_path;
-    interactive::run_state.file_size = fresh.file_size;
-    interactive::run_state.free_space = fresh.free_space;
-    interactive::run_state.section_size = fresh.section_size;
-    interactive::run_state.fill_mode = fresh.fill_mode;
-    interactive::run_state.checkpoints_enabled = fresh.checkpoints_enabled;
-    interactive::run_state.letter_period = fresh.letter_period;
-    interactive::run_state.current_letter = fresh.current_letter;
-    interactive::run_state.fill_char = fresh.fill_char;
-    interactive::run_state.section_buffer = fresh.section_buffer;
-    interactive::run_state.section_buffer_length = fresh.section_buffer_length;
+    // Made anew from the record's own defaults, field by field as they are
+    // declared, whatever fields it gains; no other thread looks at it here.
+    std::destroy_at(&run_state);
+    std::construct_at(&run_state);
 }
 
 } // namespace

@@ -33,3 +33,11 @@ std::string size_question(const std::string& path)
 {
     return "\n\n\n\n\nHow big do you want " + path + " to be?\n";
 }
+
+testing::AssertionResult is_creation_failure(const std::string& output, const std::string& path)
+{
+    if (output == "\nVELMARO, File dialogue/output_file.cpp, Line 53\nFile creation/Open " + path + " failed\n")
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "stdout was " << testing::PrintToString(output)
+                                       << ", not the creation failure for " << path;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,7 @@ std::string contents_of(const std::filesystem::path& path);
 
 // The question every run with a file reaches first.
 std::string size_question(const std::string& path);
+
+// Standard output of a run whose file could not be created: the two lines
+// of the failure, with the source line that users quote in their reports.
+testing::AssertionResult is_creation_failure(const std::string& output, const std::string& path);

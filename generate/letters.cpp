@@ -1,4 +1,4 @@
-#include "generate/fill.h"
+#include "generate/letters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +10,6 @@
 namespace format {
 
 namespace {
-
-constexpr std::uint64_t LETTERS_IN_CYCLE = 52;
 
 // Below this period the letter runs are too short for one memset each; one
 // cycle of letters is built and then copied forward instead.
