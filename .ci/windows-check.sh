@@ -481,8 +481,11 @@ for _ in $(seq 300); do
 done
 kill -STOP "$writer_pid"
 check_run beside --size 1G --fill alphabet beside.dat
-kill -KILL "$writer_pid"
-wait "$writer_pid" 2>/dev/null
+# Its end is of no interest, and not to be reported by the shell.
+{
+    kill -KILL "$writer_pid"
+    wait "$writer_pid"
+} 2>/dev/null
 if ((status == 1)) && grep -q '^truncated: the file ends at ' beside.out; then
     pass "checker beside the writing: the file opened and read up to where the writer was, status 1"
 else
