@@ -8,6 +8,7 @@
 #include "check/check_settings.h"
 #include "check/inference.h"
 #include "check/verify.h"
+#include "check/warnings.h"
 
 namespace check {
 
@@ -26,7 +27,12 @@ struct CheckedSubject {
     const char* cache_reason = nullptr;
 };
 
+// The report; with `list_all`, every damaged section too.
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
-                        const VerifyResult& result);
+                        const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all);
+
+// What a check that could not be made says instead, for a script that
+// reads a JSON object whatever happened.
+std::string json_error(const std::string& message, int status);
 
 } // namespace check

@@ -31,11 +31,11 @@ std::string describe_fill_byte(const FileLayout& layout)
 }
 
 constexpr Fill FILLS[] = {
-    {FILL_ZERO, "zero", 0, false, false, false, SettingsShown::nowhere, describe_zeros, nullptr, lay_zeros},
-    {FILL_ALPHABET, "alphabet", 2, false, true, true, SettingsShown::by_changes_of_letter, describe_letters,
+    {FILL_ZERO, "zero", 0, false, false, false, true, SettingsShown::nowhere, describe_zeros, nullptr, lay_zeros},
+    {FILL_ALPHABET, "alphabet", 2, false, true, true, false, SettingsShown::by_changes_of_letter, describe_letters,
      prepare_letter_window, lay_alphabet},
-    {FILL_CHAR, "char", 1, true, false, false, SettingsShown::by_the_commonest_byte, describe_fill_byte, nullptr,
-     lay_fill_byte},
+    {FILL_CHAR, "char", 1, true, false, false, true, SettingsShown::by_the_commonest_byte, describe_fill_byte,
+     nullptr, lay_fill_byte},
 };
 
 } // namespace

@@ -45,6 +45,10 @@ struct Fill {
     bool takes_letter_period;
     // Writers never leave the checkpoints out of this fill.
     bool always_has_checkpoints;
+    // Every byte but the checkpoints' holds one value: data a medium lost
+    // to that value cannot be told from it. (Letters are so too when their
+    // period spans the section.)
+    bool one_value;
     SettingsShown settings_shown;
     // The fill and its settings in words: "alphabet fill, letter period
     // 10,000".

@@ -54,3 +54,8 @@ testing::AssertionResult report_without_timing(const std::string& report, std::v
     lines.pop_back();
     return testing::AssertionSuccess();
 }
+
+const std::string CONSTANT_FILL_NOTE = "note:      a fill of one byte value cannot show data a medium lost to that byte: "
+                                       "such blocks read as intact";
+const std::string SIZE_NOT_STATED_NOTE =
+    "note:      the size was not stated (--size): a file cut short at a section boundary looks whole";

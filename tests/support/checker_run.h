@@ -23,3 +23,7 @@ ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector
 // must be there, and the speed line after it when anything was read, both
 // well formed; `lines` holds the others.
 testing::AssertionResult report_without_timing(const std::string& report, std::vector<std::string>& lines);
+
+// The notes on what a check cannot see, as the report gives them.
+extern const std::string CONSTANT_FILL_NOTE;
+extern const std::string SIZE_NOT_STATED_NOTE;
