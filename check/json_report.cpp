@@ -278,6 +278,10 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_array();
     json.begin_object("cache");
     json.boolean("cached", subject.cached);
+    if (subject.cache_reason != nullptr)
+        json.string("reason", subject.cache_reason);
+    else
+        json.null("reason");
     json.number("undroppable_bytes", subject.undroppable_bytes);
     json.end_object();
     json.number("bytes_read", result.bytes_read);

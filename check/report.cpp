@@ -198,7 +198,7 @@ bool nothing_wrong(const VerifyResult& result)
 
 void report_file(const char* path, std::uint64_t file_size)
 {
-    std::printf("file:      %s, %s\n", path, byte_count(file_size).c_str());
+    platform::print(stdout, "file:      %s, %s\n", path, byte_count(file_size).c_str());
 }
 
 void report_stream()
@@ -261,6 +261,11 @@ void report_cached_bytes(std::uint64_t cached)
 {
     std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
                 byte_count(cached).c_str());
+}
+
+void report_read_through_cache(const char* reason)
+{
+    std::printf("cached:    read through the system's cache, not from the medium: %s\n", reason);
 }
 
 void report_speed(const speed::SpeedFigures& figures)
