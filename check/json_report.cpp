@@ -172,6 +172,7 @@ void write_classes(JsonWriter& json, const VerifyResult& result)
     json.number("overwritten_bytes", result.classes.overwritten);
     json.number("changed_bytes", result.classes.changed);
     json.number("lost_bytes", result.classes.lost);
+    json.number("stale_bytes", result.classes.stale);
     const Wrap& wrap = result.displacements.wrap;
     if (wrap.found) {
         json.begin_object("wrap");

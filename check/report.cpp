@@ -104,9 +104,12 @@ void report_misplaced(const Damage& damage, bool wrapped)
 
 void report_classes(const BlockClasses& classes)
 {
-    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost (in blocks of %s)\n",
+    const std::string stale =
+        classes.stale > 0 ? " (" + grouped(classes.stale) + " of them left by an earlier run)" : std::string();
+    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
                 byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
-                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), byte_count(CLASS_BLOCK).c_str());
+                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),
+                byte_count(CLASS_BLOCK).c_str());
 }
 
 // "1 byte before their place: bytes are missing before them".

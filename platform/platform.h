@@ -193,6 +193,10 @@ const char* os_variable();
 // may reach 4 GiB and more.
 bool large_files_without_os();
 
+// 64 bits from the system's source of randomness, as unpredictable as it
+// gives them; false when it gives none.
+bool random_bits(std::uint64_t& bits);
+
 // Committed, zeroed, read-write pages of at least `length` bytes; null on
 // failure.
 void* allocate_pages(std::size_t length);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/random.h>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,11 @@ const char* os_variable()
 bool large_files_without_os()
 {
     return true;
+}
+
+bool random_bits(std::uint64_t& bits)
+{
+    return getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits);
 }
 
 void* allocate_pages(std::size_t length)

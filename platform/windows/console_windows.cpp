@@ -1,4 +1,3 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <algorithm>
@@ -18,7 +17,7 @@ bool has_console()
 {
     HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE)
+    if (console == platform::NO_HANDLE)
         return false;
     DWORD mode = 0;
     const bool is_console = GetConsoleMode(console, &mode) != 0;

@@ -4,7 +4,6 @@
 // no flush of a part of a file, and no dropping of a file's pages: written
 // pages stay in the cache, clean once flushed, for the system to reuse.
 //
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include "platform/windows/process_state.h"

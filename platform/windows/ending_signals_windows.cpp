@@ -1,4 +1,3 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <atomic>

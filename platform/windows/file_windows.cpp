@@ -1,4 +1,3 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <string>
@@ -27,7 +26,7 @@ bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
     HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == platform::NO_HANDLE)
         return false;
     const bool known = GetFileInformationByHandle(file, &information) != 0;
     CloseHandle(file);
@@ -36,11 +35,11 @@ bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
 
 FileHandle create(const char* path, DWORD disposition)
 {
-    // A failure gives the API's INVALID_HANDLE_VALUE, all bits set, which is
+    // A failure gives the API's invalid handle, all bits set, which is
     // the program's too.
     HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, creation_share,
                               nullptr, disposition, 0, nullptr);
-    last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    last_creation_error = file == platform::NO_HANDLE ? GetLastError() : 0;
     return reinterpret_cast<FileHandle>(file);
 }
 
@@ -80,7 +79,7 @@ bool file_size(const char* path, std::uint64_t& size)
     // Opened without any access, only to be asked for its size.
     HANDLE file = CreateFileW(windows::api_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == NO_HANDLE)
         return false;
     DWORD high = 0;
     const DWORD low = GetFileSize(file, &high);

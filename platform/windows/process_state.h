@@ -1,7 +1,6 @@
 // What the Windows implementation files share among themselves.
 #pragma once
 
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 namespace platform::windows {

@@ -1,4 +1,3 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <cstdio>
@@ -23,9 +22,9 @@ void note_failure(DWORD error)
 // be opened a second time for the reads past the cache: the flag that makes
 // them is given only when a file is opened.
 struct FileRead {
-    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE file = platform::NO_HANDLE;
     std::wstring path;
-    HANDLE medium = INVALID_HANDLE_VALUE;
+    HANDLE medium = platform::NO_HANDLE;
 };
 std::vector<FileRead> files_read;
 
@@ -40,7 +39,7 @@ FileRead* file_read(FileHandle file)
 HANDLE medium_handle(FileHandle file)
 {
     const FileRead* read = file_read(file);
-    return read != nullptr ? read->medium : INVALID_HANDLE_VALUE;
+    return read != nullptr ? read->medium : platform::NO_HANDLE;
 }
 
 // Why the last read_from_medium said no.
@@ -112,21 +111,21 @@ bool same_identity(HANDLE one, HANDLE other)
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// The file opened past the cache, tried with one read; INVALID_HANDLE_VALUE
+// The file opened past the cache, tried with one read; NO_HANDLE
 // and `refusal` when that cannot be.
 HANDLE open_past_cache(const FileRead& read)
 {
     HANDLE medium = CreateFileW(read.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_OVERLAPPED, nullptr);
-    if (medium == INVALID_HANDLE_VALUE) {
+    if (medium == platform::NO_HANDLE) {
         refusal = "it could not be opened past the system's cache (" + platform::windows::error_words(GetLastError()) +
                   ")";
-        return INVALID_HANDLE_VALUE;
+        return platform::NO_HANDLE;
     }
     if (!same_identity(read.file, medium)) {
         CloseHandle(medium);
         refusal = "its name led to another file when it was opened past the system's cache";
-        return INVALID_HANDLE_VALUE;
+        return platform::NO_HANDLE;
     }
     // Sectors larger than a trial read make it fail, as would every read
     // made of them.
@@ -138,7 +137,7 @@ HANDLE open_past_cache(const FileRead& read)
     if (!readable) {
         CloseHandle(medium);
         refusal = "its volume refuses reads past the system's cache (" + last_read_failure + ")";
-        return INVALID_HANDLE_VALUE;
+        return platform::NO_HANDLE;
     }
     return medium;
 }
@@ -154,7 +153,7 @@ struct MediumRead {
     // A file without reads past the cache is read when the read is waited
     // for.
     FileHandle file{};
-    HANDLE medium = INVALID_HANDLE_VALUE;
+    HANDLE medium = platform::NO_HANDLE;
     void* target = nullptr;
     std::uint32_t length = 0;
     std::uint64_t offset = 0;
@@ -170,7 +169,7 @@ void forget_file_read(HANDLE file)
     for (auto read = files_read.begin(); read != files_read.end(); ++read) {
         if (read->file != file)
             continue;
-        if (read->medium != INVALID_HANDLE_VALUE)
+        if (read->medium != NO_HANDLE)
             CloseHandle(read->medium);
         files_read.erase(read);
         return;
@@ -186,7 +185,7 @@ FileHandle open_file_for_reading(const char* path, std::uint64_t& size)
     const std::wstring name = windows::api_path(path);
     HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == NO_HANDLE) {
         const DWORD error = GetLastError();
         // A directory does not open without backup semantics, and the
         // system calls that a denied access.
@@ -202,10 +201,10 @@ FileHandle open_file_for_reading(const char* path, std::uint64_t& size)
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
         last_read_failure = "Not a regular file";
         CloseHandle(file);
-        return reinterpret_cast<FileHandle>(INVALID_HANDLE_VALUE);
+        return reinterpret_cast<FileHandle>(NO_HANDLE);
     }
     size = static_cast<std::uint64_t>(length.QuadPart);
-    files_read.push_back(FileRead{file, name, INVALID_HANDLE_VALUE});
+    files_read.push_back(FileRead{file, name, NO_HANDLE});
     return reinterpret_cast<FileHandle>(file);
 }
 
@@ -233,9 +232,9 @@ bool read_from_medium(FileHandle file)
         refusal = "it has no name to open it by past the system's cache";
         return false;
     }
-    if (read->medium == INVALID_HANDLE_VALUE)
+    if (read->medium == NO_HANDLE)
         read->medium = open_past_cache(*read);
-    return read->medium != INVALID_HANDLE_VALUE;
+    return read->medium != NO_HANDLE;
 }
 
 const char* medium_refusal()
@@ -258,7 +257,7 @@ void start_medium_read(FileHandle file, void* data, std::uint32_t length, std::u
         read.offset = offset;
         read.started = false;
         read.error = ERROR_SUCCESS;
-        if (read.medium == INVALID_HANDLE_VALUE)
+        if (read.medium == NO_HANDLE)
             return;
         if (read.event == nullptr)
             read.event = new_event();
@@ -273,7 +272,7 @@ bool finish_medium_read(const void* data, std::uint32_t& got)
         if (read.data != data || data == nullptr)
             continue;
         read.data = nullptr;
-        if (read.medium == INVALID_HANDLE_VALUE)
+        if (read.medium == NO_HANDLE)
             return read_file_at(read.file, read.offset, read.target, read.length, got);
         return finish_read(read.medium, read.at, read.error, read.started, got);
     }
@@ -293,7 +292,7 @@ bool read_file_at(FileHandle file, std::uint64_t offset, void* data, std::uint32
 {
     // Once a file is read past the cache, every read of it is.
     const HANDLE medium = medium_handle(file);
-    if (medium != INVALID_HANDLE_VALUE)
+    if (medium != NO_HANDLE)
         return read_medium_at(medium, offset, data, length, got);
     const HANDLE handle = reinterpret_cast<HANDLE>(file);
     if (GetFileType(handle) != FILE_TYPE_DISK) {

@@ -2,7 +2,6 @@
 // calls. Shared by the Windows implementation files.
 #pragma once
 
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <string>
