@@ -12,6 +12,15 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
+Launch checker_launch(const std::vector<std::string>& arguments, const std::string& directory)
+{
+    Launch launch;
+    launch.program = FILEGEN_CHECK_BINARY;
+    launch.arguments = arguments;
+    launch.directory = directory;
+    return launch;
+}
+
 ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments)
 {
     if (refused.empty())

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/terminal_session.h"
 
 // filegen-check with `arguments`, stdout and stderr pipes (or stderr a
 // terminal).
 ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error_on_terminal = false);
+
+// The same in a session on a pseudo-terminal of its own, in `directory`,
+// for the tests that send it signals or watch its system calls.
+Launch checker_launch(const std::vector<std::string>& arguments, const std::string& directory);
 
 // filegen-check with `arguments`, with the system calls named in `refused`
 // (comma-separated; none when empty) failing as on a kernel without them.

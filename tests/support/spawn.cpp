@@ -84,6 +84,8 @@ void run_as_job(const ChildPlan& plan, int report)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         signal(signal_number, SIG_DFL);
+    for (int signal_number : plan.ignored_signals)
+        signal(signal_number, SIG_IGN);
 
     if (plan.file_size_limit) {
         signal(SIGXFSZ, SIG_IGN);

@@ -28,6 +28,10 @@ struct ChildPlan {
     // stop signal stop it. The leader leaves the terminal's mode alone and
     // ends as the program ended (the same exit code, or the same signal).
     bool job_control = false;
+    // Signals the program finds ignored when it starts, as nohup leaves
+    // SIGHUP and a shell without job control leaves SIGINT and SIGQUIT to a
+    // job it starts in the background.
+    std::vector<int> ignored_signals;
 };
 
 // The child's process id once it runs the program; -1 (with a test failure

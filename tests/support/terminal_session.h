@@ -82,6 +82,8 @@ struct Launch {
     // where a stop signal must stop it. pid() is then the program's, not
     // that of the leader between.
     bool job_control = false;
+    // Signals ignored when the program starts (see ChildPlan).
+    std::vector<int> ignored_signals;
 };
 
 class TerminalSession {
