@@ -311,24 +311,6 @@ bool ending_signal_on_its_way()
     return false;
 }
 
-void await_hang_up_signal()
-{
-    // Once is enough: a terminal that hung up without a signal for this
-    // process stays hung up.
-    static std::atomic<bool> awaited{false};
-    if (awaited.exchange(true))
-        return;
-    // The terminal wakes its readers before it signals the session.
-    constexpr int STEPS = 50;
-    constexpr useconds_t STEP_MICROSECONDS = 10000;
-    for (int step = 0; step < STEPS && watching.load(); ++step) {
-        // The claim leaves the end to the watching thread: it never returns.
-        if (ending_signal_on_its_way())
-            platform::claim_process_end();
-        usleep(STEP_MICROSECONDS);
-    }
-}
-
 void stop_watching_signals()
 {
     for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched) {
