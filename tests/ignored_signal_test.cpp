@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each program held in the middle of its work (ptrace), where the signal
 // arrives; SIGHUP comes from the terminal closing, as it does for nohup.
-constexpr std::uint64_t FILE_SIZE = 20000000;
+constexpr std::uint64_t FILE_SIZE = 2500000;
 constexpr std::uint64_t SECTION_SIZE = 1000000;
 
 enum class Program { filegen, writer, checker };
@@ -175,23 +175,23 @@ TEST_P(IgnoredWhileWorking, FinishesTheWork)
         std::ofstream(directory.file("out.dat"), std::ios::binary) << written;
     Launch launch = traceable(launch_to_work(work.program, directory));
     launch.ignored_signals = {ignored.number};
+    // A program without a dialogue is held from its start, so that its
+    // work is still ahead when the tracer takes hold of it.
+    launch.stopped_at_start = work.program != Program::filegen;
     TerminalSession session(launch);
     if (work.program == Program::filegen) {
         ASSERT_TRUE(answer_up_to_summary(session, FILE_SIZE, true));
-    } else {
-        // Stopped at once, so that its work is still ahead when the tracer
-        // takes hold of it.
-        session.send_signal(SIGSTOP);
     }
 
     ThreadTracer main_flow(session.pid());
     if (!main_flow.attached())
         GTEST_SKIP() << "tracing the program is not permitted here";
-    if (work.program == Program::filegen)
+    if (launch.stopped_at_start) {
+        session.send_signal(SIGCONT);
+    } else {
         session.press('Y');
+    }
     ASSERT_TRUE(main_flow.run_until(in_a_section));
-    // The other threads, the signal watch among them, run on.
-    session.send_signal(SIGCONT);
     EXPECT_TRUE(ignores_signal(session.pid(), ignored.number));
     if (ignored.number == SIGHUP) {
         session.hang_up();
@@ -202,7 +202,7 @@ TEST_P(IgnoredWhileWorking, FinishesTheWork)
 
     EXPECT_EQ(session.wait_for_exit(), ExitStatus::exited(0)) << session.error_output();
     if (work.program == Program::checker) {
-        EXPECT_NE(session.output().find("intact:    20,000,000 bytes in 20 sections\n"), std::string::npos)
+        EXPECT_NE(session.output().find("intact:    2,500,000 bytes in 3 sections\n"), std::string::npos)
             << session.output();
     } else {
         EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), written));

@@ -32,6 +32,11 @@ struct ChildPlan {
     // SIGHUP and a shell without job control leaves SIGINT and SIGQUIT to a
     // job it starts in the background.
     std::vector<int> ignored_signals;
+    // The child stops (SIGSTOP) just before it runs the program, so that a
+    // tracer can take hold of it before the program's first step; spawn
+    // returns once it is stopped, and SIGCONT lets it go on. Not with
+    // job_control.
+    bool stopped_at_start = false;
 };
 
 // The child's process id once it runs the program; -1 (with a test failure

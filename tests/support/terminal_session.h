@@ -84,6 +84,9 @@ struct Launch {
     bool job_control = false;
     // Signals ignored when the program starts (see ChildPlan).
     std::vector<int> ignored_signals;
+    // The program stops just before its start, for a tracer to take hold of
+    // it there; SIGCONT lets it go on (see ChildPlan).
+    bool stopped_at_start = false;
 };
 
 class TerminalSession {
