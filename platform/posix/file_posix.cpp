@@ -48,33 +48,6 @@ FileHandle claim_for_run(int descriptor)
     return INVALID_HANDLE_VALUE;
 }
 
-ssize_t write_once(int descriptor, const void* data, std::size_t length)
-{
-    ssize_t count;
-    do
-        count = write(descriptor, data, length);
-    while (count < 0 && errno == EINTR);
-    return count;
-}
-
-// A volume close to full refuses a large write whole once the blocks it
-// would take at a time are not all free, though smaller writes still fit:
-// the rest of the page the file ends in is tried before the volume counts
-// as full, and the next write goes on from there.
-ssize_t write_up_to_page_end(int descriptor, const void* data, std::size_t length)
-{
-    const off_t at = lseek(descriptor, 0, SEEK_CUR);
-    const long page = sysconf(_SC_PAGESIZE);
-    if (at < 0 || page <= 0)
-        return -1;
-    const auto piece = static_cast<std::size_t>(page - at % page);
-    if (piece >= length) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return write_once(descriptor, data, piece);
-}
-
 FileHandle open_for_run(const char* path, int creation_flags)
 {
     last_creation_found_existing = false;
@@ -133,9 +106,10 @@ bool write_file(FileHandle file, const void* data, std::uint32_t length, std::ui
     // The end of the process lets this write return before it closes the
     // file, so the file ends where a write ended, never inside one.
     posix::begin_file_write();
-    ssize_t count = write_once(static_cast<int>(file), data, length);
-    if (count < 0 && errno == ENOSPC)
-        count = write_up_to_page_end(static_cast<int>(file), data, length);
+    ssize_t count;
+    do
+        count = write(static_cast<int>(file), data, length);
+    while (count < 0 && errno == EINTR);
     posix::end_file_write();
     if (count < 0) {
         last_write_error = errno;
