@@ -217,9 +217,9 @@ WriteFailure write_failure_kind();
 // The same in a few words.
 const char* write_failure();
 
-// The bytes of the volume holding `path` that this user may still write
-// (less than the free space where some is kept for the administrator);
-// false on failure.
+// The bytes of the volume holding `path` that this process may still write:
+// less than the free space where some is kept for the administrator, unless
+// the process may write that too (root); false on failure.
 bool volume_available_space(const char* path, std::uint64_t& available_bytes);
 // Whether the volume holding `path` is a FAT volume, whose files end below
 // 4 GiB.
