@@ -44,8 +44,9 @@ void limit_address_space()
 
 TEST(SourcePositionDeathTest, TheSmallBlockGuardNamesLine12)
 {
+    // A sanitizer may warn of the failed request before the message.
     EXPECT_EXIT(util::alloc_or_abort(SIZE_MAX / 8, exit_with), testing::ExitedWithCode(7),
-                "^\nutil/alloc_or_abort.cpp\n12\nnot enough memory for buffer\n$");
+                "\nutil/alloc_or_abort.cpp\n12\nnot enough memory for buffer\n$");
 }
 
 TEST(SourcePositionDeathTest, TheSectionBufferFailureNamesLine92)
@@ -56,7 +57,7 @@ TEST(SourcePositionDeathTest, TheSectionBufferFailureNamesLine92)
         limit_address_space();
         interactive::allocate_section_buffer(UINT32_MAX);
     };
-    EXPECT_EXIT(fail_to_allocate(), testing::ExitedWithCode(1), "^\nLine: 92 Buffer Allocation Failed\n$");
+    EXPECT_EXIT(fail_to_allocate(), testing::ExitedWithCode(1), "\nLine: 92 Buffer Allocation Failed\n$");
 }
 
 } // namespace
