@@ -1,11 +1,13 @@
 #include "check/json_report.h"
 
-#include "check/json_writer.h"
 #include "generate/fills.h"
+#include "text/json_writer.h"
 
 namespace check {
 
 namespace {
+
+using text::JsonWriter;
 
 const char* source(bool stated)
 {
@@ -116,13 +118,10 @@ void write_byte(JsonWriter& json, const char* key, int byte)
 
 void write_subject(JsonWriter& json, const CheckedSubject& subject)
 {
-    const std::string_view path = subject.stream ? std::string_view{} : std::string_view{subject.path};
     if (subject.stream)
         json.null("file");
-    else if (is_valid_utf8(path))
-        json.string("file", path);
     else
-        json.string("file_hex", hex_bytes(path));
+        json.path("file", subject.path);
     json.boolean("stream", subject.stream);
     if (subject.stream)
         json.null("size_when_opened");
