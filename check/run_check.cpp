@@ -13,6 +13,8 @@
 #include "check/report.h"
 #include "check/sampling.h"
 #include "check/verify.h"
+#include "companion/output_stream.h"
+#include "companion/usage.h"
 #include "generate/fills.h"
 #include "platform/platform.h"
 #include "speed/plot_file.h"
@@ -39,7 +41,7 @@ int fail(const char* message, const char* a, const char* b = "")
 // would take a status for a report nobody saw.
 int written(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!companion::all_written(stdout)) {
         std::fprintf(stderr, "filegen-check: cannot write the report to standard output\n");
         return TROUBLE;
     }
@@ -147,7 +149,7 @@ Reading read_and_verify(Subject& subject, const CheckRequest& request, const Set
     const ExpectedFile& expected = settled.inference.expected;
     if (source.allocate(expected.layout.section_size))
         reading.result = verify_file(source, subject.size, expected,
-                                     {request.list_all && !request.json, settled.to_the_end});
+                                     {request.list_all && !request.json, settled.to_the_end, request.progress});
     else
         reading.result.out_of_memory = true;
     // Past the cache, the kernel writes pages still being written out
@@ -238,9 +240,9 @@ int check_and_plot(const CheckRequest& request)
 int run_check(int argc, char** argv)
 {
     CheckRequest request;
-    const char* error = nullptr;
+    std::string error;
     if (!parse_check_options(argc, argv, request, error)) {
-        fail("%s", error);
+        fail("%s", error.c_str());
         std::fprintf(stderr, "Try 'filegen-check --help'.\n");
         return TROUBLE;
     }
@@ -249,7 +251,7 @@ int run_check(int argc, char** argv)
         return written(INTACT);
     }
     if (request.version) {
-        std::puts("filegen-check (filegen) " FILEGEN_VERSION);
+        std::fputs(companion::version_line("filegen-check").c_str(), stdout);
         return written(INTACT);
     }
     if (request.plot_path != nullptr)
