@@ -1,6 +1,7 @@
 #include "check/json_report.h"
 
 #include "generate/fills.h"
+#include "speed/region_json.h"
 #include "text/json_writer.h"
 
 namespace check {
@@ -81,28 +82,6 @@ void write_ranges(JsonWriter& json, const char* key, const RangeList& ranges)
         json.begin_object();
         json.number("offset", range.offset);
         json.number("length", range.length);
-        json.end_object();
-    }
-    json.end_array();
-}
-
-// The read speed and the marks of every region, in order of offset.
-void write_regions(JsonWriter& json, const std::vector<speed::Region>& regions)
-{
-    json.begin_array("regions");
-    for (const speed::Region& region : regions) {
-        json.begin_object();
-        json.number("offset", region.offset);
-        json.number("length", region.length);
-        json.number("bytes_read", region.bytes);
-        json.real("seconds", region.seconds);
-        if (region.timed())
-            json.number("bytes_per_second", static_cast<std::uint64_t>(region.bytes_per_second() + 0.5));
-        else
-            json.null("bytes_per_second");
-        json.boolean("damaged", (region.marks & speed::MARK_DAMAGED) != 0);
-        json.boolean("misplaced", (region.marks & speed::MARK_MISPLACED) != 0);
-        json.boolean("unreadable", (region.marks & speed::MARK_UNREADABLE) != 0);
         json.end_object();
     }
     json.end_array();
@@ -198,7 +177,7 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_object();
     json.number("bytes_read", result.bytes_read);
     json.real("seconds", result.seconds);
-    write_regions(json, result.regions.regions());
+    speed::write_regions(json, result.regions.regions(), "bytes_read", true);
     json.end_object();
     return json.text() + "\n";
 }

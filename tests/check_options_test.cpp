@@ -5,51 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/request_text.h"
+
 using namespace check;
 
 namespace {
-
-std::string fill_name(std::int32_t mode)
-{
-    switch (mode) {
-    case format::FILL_ALPHABET:
-        return "alphabet";
-    case format::FILL_CHAR:
-        return "char";
-    default:
-        return "zero";
-    }
-}
-
-// What a command line asked for, one word per thing stated.
-std::string describe(const CheckRequest& request)
-{
-    const StatedSettings& stated = request.stated;
-    std::string text = "file=" + std::string(request.path ? request.path : "(none)");
-    if (stated.has_fill_mode)
-        text += " fill=" + fill_name(stated.fill_mode);
-    if (stated.has_letter_period)
-        text += " period=" + std::to_string(stated.letter_period);
-    if (stated.has_fill_byte)
-        text += " char=" + std::to_string(stated.fill_byte);
-    if (stated.has_checkpoints)
-        text += stated.checkpoints ? " checkpoints=on" : " checkpoints=off";
-    if (stated.has_size)
-        text += " size=" + std::to_string(stated.size);
-    if (request.list_all)
-        text += " all";
-    if (request.cached)
-        text += " cached";
-    if (request.json)
-        text += " json";
-    if (request.plot_path)
-        text += " plot=" + std::string(request.plot_path);
-    if (request.help)
-        text += " help";
-    if (request.version)
-        text += " version";
-    return text;
-}
 
 // The request described, or "error: " and the message.
 std::string parse(std::vector<std::string> arguments)

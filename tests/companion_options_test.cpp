@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/check_options.h"
-#include "generate/fills.h"
+#include "tests/support/request_text.h"
 #include "write/write_options.h"
 
 namespace {
@@ -28,68 +28,17 @@ std::vector<char*> argv_of(const char* program, const std::vector<std::string>& 
     return argv;
 }
 
-std::string progress_word(companion::ProgressWish wish)
+// What `program` made of the line, or "error: " and its message.
+template <typename Request>
+std::string made_of(const char* program, bool (*parse)(int, char**, Request&, std::string&),
+                    const std::vector<std::string>& words)
 {
-    switch (wish) {
-    case companion::ProgressWish::quiet:
-        return " quiet";
-    case companion::ProgressWish::always:
-        return " progress";
-    case companion::ProgressWish::automatic:
-        break;
-    }
-    return "";
-}
-
-std::string what_the_writer_makes(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv = argv_of("filegen-write", words);
-    writer::WriteRequest request;
+    std::vector<char*> argv = argv_of(program, words);
+    Request request;
     std::string error;
-    if (!writer::parse_write_options(static_cast<int>(argv.size() - 1), argv.data(), request, error))
+    if (!parse(static_cast<int>(argv.size() - 1), argv.data(), request, error))
         return "error: " + error;
-    if (request.help || request.version)
-        return request.help ? "help" : "version";
-    const format::Fill& fill = format::fill_of(request.fill_mode);
-    std::string text = "file=" + std::string(request.path) + (request.to_standard_output ? " (standard output)" : "");
-    text += request.size_free ? " size=free" : " size=" + std::to_string(request.size);
-    text += " fill=" + std::string(fill.name);
-    if (request.letter_period != 0)
-        text += " period=" + std::to_string(request.letter_period);
-    if (fill.takes_fill_byte)
-        text += " char=" + std::to_string(request.fill_byte);
-    text += request.checkpoints ? " checkpoints=on" : " checkpoints=off";
-    text += (request.json ? " json" : "") + progress_word(request.progress);
-    if (request.plot_path != nullptr)
-        text += " plot=" + std::string(request.plot_path);
-    return text + (request.force ? " force" : "");
-}
-
-std::string what_the_checker_makes(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv = argv_of("filegen-check", words);
-    check::CheckRequest request;
-    std::string error;
-    if (!check::parse_check_options(static_cast<int>(argv.size() - 1), argv.data(), request, error))
-        return "error: " + error;
-    if (request.help || request.version)
-        return request.help ? "help" : "version";
-    const check::StatedSettings& stated = request.stated;
-    std::string text = "file=" + std::string(request.path) + (check::reads_standard_input(request) ? " (standard input)" : "");
-    if (stated.has_size)
-        text += " size=" + std::to_string(stated.size);
-    if (stated.has_fill_mode)
-        text += " fill=" + std::string(format::fill_of(stated.fill_mode).name);
-    if (stated.has_letter_period)
-        text += " period=" + std::to_string(stated.letter_period);
-    if (stated.has_fill_byte)
-        text += " char=" + std::to_string(stated.fill_byte);
-    if (stated.has_checkpoints)
-        text += stated.checkpoints ? " checkpoints=on" : " checkpoints=off";
-    text += (request.json ? " json" : "") + progress_word(request.progress);
-    if (request.plot_path != nullptr)
-        text += " plot=" + std::string(request.plot_path);
-    return text + (request.list_all ? " all" : "");
+    return describe(request);
 }
 
 struct LineCase {
@@ -106,17 +55,17 @@ const std::string UNITS = "\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB ar
 TEST(CompanionOptions, MeanTheSameToBothPrograms)
 {
     const LineCase cases[] = {
-        {{"--size", "5GB", "f"}, "file=f size=5000000000 fill=zero checkpoints=on", "file=f size=5000000000"},
-        {{"f", "--size=5G"}, "file=f size=5368709120 fill=zero checkpoints=on", "file=f size=5368709120"},
+        {{"--size", "5GB", "f"}, "file=f fill=zero checkpoints=on size=5000000000", "file=f size=5000000000"},
+        {{"f", "--size=5G"}, "file=f fill=zero checkpoints=on size=5368709120", "file=f size=5368709120"},
         // A setting alone states its fill.
-        {{"--char", "65", "--size", "1M", "f"}, "file=f size=1048576 fill=char char=65 checkpoints=on",
-         "file=f size=1048576 fill=char char=65"},
-        {{"--period=7", "--size", "1", "f"}, "file=f size=1 fill=alphabet period=7 checkpoints=on",
-         "file=f size=1 fill=alphabet period=7"},
+        {{"--char", "65", "--size", "1M", "f"}, "file=f fill=char char=65 checkpoints=on size=1048576",
+         "file=f fill=char char=65 size=1048576"},
+        {{"--period=7", "--size", "1", "f"}, "file=f fill=alphabet period=7 checkpoints=on size=1",
+         "file=f fill=alphabet period=7 size=1"},
         {{"--char", "0", "--fill", "char", "--checkpoints", "off", "--size", "1", "f"},
-         "file=f size=1 fill=char char=0 checkpoints=off", "file=f size=1 fill=char char=0 checkpoints=off"},
-        {{"--fill", "zero", "--fill=zero", "--size", "1", "f"}, "file=f size=1 fill=zero checkpoints=on",
-         "file=f size=1 fill=zero"},
+         "file=f fill=char char=0 checkpoints=off size=1", "file=f fill=char char=0 checkpoints=off size=1"},
+        {{"--fill", "zero", "--fill=zero", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1",
+         "file=f fill=zero size=1"},
         // A --fill that contradicts a setting, or another --fill.
         {{"--fill", "zero", "--char", "65", "--size", "1", "f"}, "error: --char goes with --fill char only",
          "error: --char goes with --fill char only"},
@@ -139,30 +88,29 @@ TEST(CompanionOptions, MeanTheSameToBothPrograms)
          "error: --checkpoints takes on or off, not 'maybe'"},
         // What each program needs, or takes alone.
         {{"--fill", "char", "--size", "1", "f"}, "error: --fill char needs --char N, the fill byte",
-         "file=f size=1 fill=char"},
+         "file=f fill=char size=1"},
         {{"f"}, "error: --size is needed: a number of bytes, or free", "file=f"},
-        {{"--size", "free", "f"}, "file=f size=free fill=zero checkpoints=on",
+        {{"--size", "free", "f"}, "file=f fill=zero checkpoints=on size=free",
          SIZE_TAKES + ", not 'free'" + UNITS},
         {{"--size", "1X", "f"}, SIZE_TAKES + ", or free, not '1X'" + UNITS, SIZE_TAKES + ", not '1X'" + UNITS},
-        {{"--force", "--size", "1", "f"}, "file=f size=1 fill=zero checkpoints=on force",
+        {{"--force", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 force",
          "error: unknown option '--force'"},
         {{"--all", "--size", "1", "f"}, "error: unknown option '--all'", "file=f size=1 all"},
         // The standard stream.
-        {{"--size", "1", "-"}, "file=- (standard output) size=1 fill=zero checkpoints=on",
-         "file=- (standard input) size=1"},
+        {{"--size", "1", "-"}, "file=- fill=zero checkpoints=on size=1", "file=- size=1"},
         {{"--size", "free", "-"}, "error: --size free needs a file on a volume, not standard output",
          SIZE_TAKES + ", not 'free'" + UNITS},
-        {{"--size", "1", "--", "-f"}, "file=-f size=1 fill=zero checkpoints=on", "file=-f size=1"},
+        {{"--size", "1", "--", "-f"}, "file=-f fill=zero checkpoints=on size=1", "file=-f size=1"},
         // What to show, and the latter of --quiet and --progress.
         {{"--json", "--plot=p.svg", "--quiet", "--size", "1", "f"},
-         "file=f size=1 fill=zero checkpoints=on json quiet plot=p.svg", "file=f size=1 json quiet plot=p.svg"},
-        {{"--quiet", "--progress", "--size", "1", "f"}, "file=f size=1 fill=zero checkpoints=on progress",
+         "file=f fill=zero checkpoints=on size=1 json plot=p.svg quiet", "file=f size=1 json plot=p.svg quiet"},
+        {{"--quiet", "--progress", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 progress",
          "file=f size=1 progress"},
-        {{"--progress", "--quiet", "--size", "1", "f"}, "file=f size=1 fill=zero checkpoints=on quiet",
+        {{"--progress", "--quiet", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 quiet",
          "file=f size=1 quiet"},
-        {{"-h"}, "help", "help"},
-        {{"--help", "a", "b", "--period", "7", "--fill", "zero"}, "help", "help"},
-        {{"--version"}, "version", "version"},
+        {{"-h"}, "file=(none) help", "file=(none) help"},
+        {{"--help", "a", "b", "--period", "7", "--fill", "zero"}, "file=a help", "file=a help"},
+        {{"--version"}, "file=(none) version", "file=(none) version"},
         // Mistakes on the line itself.
         {{"--bogus", "--size", "1", "f"}, "error: unknown option '--bogus'", "error: unknown option '--bogus'"},
         {{"-x", "--size", "1", "f"}, "error: unknown option '-x'", "error: unknown option '-x'"},
@@ -174,8 +122,10 @@ TEST(CompanionOptions, MeanTheSameToBothPrograms)
          "error: --plot needs the name of the picture to write"},
     };
     for (const LineCase& c : cases) {
-        EXPECT_EQ(what_the_writer_makes(c.words), c.writer) << testing::PrintToString(c.words);
-        EXPECT_EQ(what_the_checker_makes(c.words), c.checker) << testing::PrintToString(c.words);
+        EXPECT_EQ(made_of("filegen-write", writer::parse_write_options, c.words), c.writer)
+            << testing::PrintToString(c.words);
+        EXPECT_EQ(made_of("filegen-check", check::parse_check_options, c.words), c.checker)
+            << testing::PrintToString(c.words);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "generate/fills.h"
+#include "speed/region_json.h"
 #include "text/json_writer.h"
 #include "write/run_summary.h"
 
@@ -38,25 +39,6 @@ void write_settings(text::JsonWriter& json, const RunSummary& summary)
     json.number("size", layout.file_size);
     json.boolean("size_free", summary.request.size_free);
     json.end_object();
-}
-
-// The write speed of every region, in order of offset.
-void write_regions(text::JsonWriter& json, const std::vector<speed::Region>& regions)
-{
-    json.begin_array("regions");
-    for (const speed::Region& region : regions) {
-        json.begin_object();
-        json.number("offset", region.offset);
-        json.number("length", region.length);
-        json.number("bytes_written", region.bytes);
-        json.real("seconds", region.seconds);
-        if (region.timed())
-            json.number("bytes_per_second", static_cast<std::uint64_t>(region.bytes_per_second() + 0.5));
-        else
-            json.null("bytes_per_second");
-        json.end_object();
-    }
-    json.end_array();
 }
 
 void write_picture(text::JsonWriter& json, const RunSummary& summary)
@@ -99,7 +81,7 @@ std::string summary_json(const RunSummary& summary)
                 summary.seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(result.written) / summary.seconds + 0.5)
                                     : 0);
     write_picture(json, summary);
-    write_regions(json, summary.regions.regions());
+    speed::write_regions(json, summary.regions.regions(), "bytes_written", false);
     json.end_object();
     return json.text() + "\n";
 }

@@ -54,11 +54,11 @@ bool parse_write_options(int argc, char** argv, WriteRequest& request, std::stri
     companion::CommonRequest common;
     if (!companion::read_command_line(argc, argv, {true, flags}, common, error))
         return false;
+    request.path = common.path;
     request.help = common.help;
     request.version = common.version;
     if (request.help || request.version)
         return true;
-    request.path = common.path;
     request.to_standard_output = companion::names_standard_stream(common.path);
     request.plot_path = common.plot_path;
     request.json = common.json;

@@ -60,11 +60,20 @@ void draw_picture(const speed::PlotFile& plot, RunSummary& summary)
     if (speed::write_plot_file(plot, svg, failure))
         return;
     speed::abandon_plot_file(plot);
+    const std::string message = "cannot write the picture " + text::escaped_name(request.plot_path) + ": " + failure;
     if (summary.outcome == Outcome::written) {
         summary.outcome = Outcome::picture_error;
-        summary.failure = "cannot write the picture " + text::escaped_name(request.plot_path) + ": " + failure;
+        summary.failure = message;
     }
-    tell("cannot write the picture " + text::escaped_name(request.plot_path) + ": " + failure);
+    tell(message);
+}
+
+// Why the summary went nowhere, and what became of the file.
+std::string summary_lost(const RunSummary& summary, bool output_was_open)
+{
+    const std::string why = output_was_open ? "cannot write the summary to standard output"
+                                            : "standard output is closed: the summary cannot be written";
+    return summary.outcome == Outcome::written ? why + "; " + summary.output.shown_name + " is written" : why;
 }
 
 // The summary, on standard output, or on standard error when the file went
@@ -74,21 +83,17 @@ int tell_summary(const RunSummary& summary, bool output_was_open)
 {
     const bool on_error_stream = summary.output.standard_output;
     std::FILE* stream = on_error_stream ? stderr : stdout;
-    // A write error's message is all a text summary would say.
-    const bool told = summary.request.json || summary.outcome != Outcome::write_error;
+    const int status = summary.outcome == Outcome::written ? STATUS_WRITTEN : STATUS_WRITE_ERROR;
     if (summary.request.json)
         std::fputs(summary_json(summary).c_str(), stream);
-    else if (told)
+    else if (summary.outcome != Outcome::write_error)
         print_summary(stream, summary);
-    const int status = summary.outcome == Outcome::written ? STATUS_WRITTEN : STATUS_WRITE_ERROR;
-    if (!told || (companion::all_written(stream) && (on_error_stream || output_was_open)))
+    else
+        return status; // The write error's message says all a line would.
+    if (companion::all_written(stream) && (on_error_stream || output_was_open))
         return status;
-    if (!on_error_stream) {
-        const std::string done = summary.outcome == Outcome::written ? "; " + summary.output.shown_name + " is written" : "";
-        tell((output_was_open ? "cannot write the summary to standard output"
-                              : "standard output is closed: the summary cannot be written") +
-             done);
-    }
+    if (!on_error_stream)
+        tell(summary_lost(summary, output_was_open));
     return STATUS_WRITE_ERROR;
 }
 
