@@ -282,4 +282,16 @@ else
     show writer.err
 fi
 
+# Standard output in binary mode: a fill of line feeds arrives as it was
+# written, not with a carriage return before each.
+timeout 60 "$wine" "$writer64" --char 10 --size 1000000 - </dev/null >stream.dat 2>writer.err
+status=$?
+if ((status == 0)) && (($(stat -c %s stream.dat) == 1000000)) && (($(tr -cd '\r' <stream.dat | wc -c) == 0)) &&
+    grep -q '^wrote 1,000,000 bytes to standard output in ' writer.err; then
+    pass "writer: - writes the file to standard output byte for byte, the summary to stderr, status 0"
+else
+    fail "writer: - writes the file to standard output byte for byte (status $status)"
+    show writer.err
+fi
+
 finish "Windows check"
