@@ -11,6 +11,9 @@ namespace companion {
 
 namespace {
 
+// Runs of this many bytes or more show the line unless asked otherwise:
+// smaller ones end in a moment, and a line would only flicker.
+constexpr std::uint64_t LARGE_RUN_BYTES = 100 * std::uint64_t{1000000};
 constexpr double SECONDS_BETWEEN_LINES_IN_PLACE = 0.25;
 // Often enough to see a run move in a log, seldom enough not to fill it.
 constexpr double SECONDS_BETWEEN_PLAIN_LINES = 5;
@@ -37,8 +40,8 @@ void draw(ProgressLine& line, const ProgressFigures& figures, double now)
     line.drawn = true;
 }
 
-} // namespace
-
+// How a run of `total` bytes (none: unknown, a stream's) shows its progress
+// when standard error is a console or not.
 ProgressWay progress_way(ProgressWish wish, std::optional<std::uint64_t> total, bool console)
 {
     switch (wish) {
@@ -51,6 +54,8 @@ ProgressWay progress_way(ProgressWish wish, std::optional<std::uint64_t> total, 
     }
     return console && total.has_value() && *total >= LARGE_RUN_BYTES ? ProgressWay::in_place : ProgressWay::none;
 }
+
+} // namespace
 
 ProgressLine begin_progress(const char* verb, ProgressWish wish, std::optional<std::uint64_t> total)
 {

@@ -24,13 +24,6 @@ enum class ProgressWish {
 
 enum class ProgressWay { none, in_place, plain };
 
-// Runs of this many bytes or more show the line unless asked otherwise.
-inline constexpr std::uint64_t LARGE_RUN_BYTES = 100 * std::uint64_t{1000000};
-
-// How a run of `total` bytes (none: unknown, a stream's) shows its progress
-// when standard error is a console or not.
-ProgressWay progress_way(ProgressWish wish, std::optional<std::uint64_t> total, bool console);
-
 struct ProgressLine {
     ProgressWay way = ProgressWay::none;
     // "wrote", "checked".

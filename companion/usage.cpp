@@ -28,8 +28,8 @@ std::string size_units_usage()
 std::string common_usage()
 {
     return "  --quiet                     no progress line\n"
-           "  --progress                  a progress line on standard error even off a\n"
-           "                              console: a line every few seconds\n"
+           "  --progress                  a progress line for a file of any size, and\n"
+           "                              off a console a plain line every few seconds\n"
            "  -h, --help                  show this text\n"
            "  --version                   show the version\n"
            "An option's value may also follow an equals sign: --size=5GB.\n";
