@@ -99,7 +99,7 @@ expect_check "a damaged file" 1 '^damaged:   first difference at offset 50 in se
 declare -A headings=(
     [filegen]='NAME|SYNOPSIS|DESCRIPTION|FILE FORMAT|EXIT STATUS|ENVIRONMENT|EXAMPLES'
     [filegen-check]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|EXIT STATUS|EXAMPLES'
-    [filegen-write]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|DIFFERENCES FROM FILEGEN|EXIT STATUS|EXAMPLES'
+    [filegen-write]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|JSON SUMMARY|DIFFERENCES FROM FILEGEN|EXIT STATUS|EXAMPLES|NOTES'
 )
 for name in filegen filegen-check filegen-write; do
     page=/usr/share/man/man1/$name.1.gz
