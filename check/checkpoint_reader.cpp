@@ -8,9 +8,8 @@ namespace check {
 
 namespace {
 
-// The number field is ten characters wide, and wider only for a number
-// that needs eleven ("-2147483648"); " X " follows it.
-constexpr std::size_t NUMBER_FIELD = 10;
+// The number field is wider than its ten characters only for a number that
+// needs eleven ("-2147483648"); " X " follows it.
 constexpr std::size_t WIDEST_NUMBER = 11;
 
 bool is_digit(unsigned char byte)
@@ -43,8 +42,8 @@ bool parse_number(const unsigned char* bytes, std::size_t start, std::size_t end
 bool read_checkpoint(const unsigned char* bytes, std::size_t available, std::int32_t& section_number,
                      std::uint32_t& section_size)
 {
-    const std::size_t number_end =
-        available > NUMBER_FIELD && bytes[NUMBER_FIELD] != ' ' ? WIDEST_NUMBER : NUMBER_FIELD;
+    constexpr std::size_t FIELD = format::CHECKPOINT_NUMBER_FIELD;
+    const std::size_t number_end = available > FIELD && bytes[FIELD] != ' ' ? WIDEST_NUMBER : FIELD;
     const std::size_t size_start = number_end + 3;
     if (available < size_start + 1)
         return false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "check/byte_compare.h"
+
 namespace check {
 
 void Damage::note_first(const Difference& difference)
@@ -22,8 +24,8 @@ void Damage::note_misplaced(const MisplacedSection& section)
 std::uint64_t note_differences(Damage& damage, speed::RegionRecord& regions, std::uint64_t offset, const char* expected,
                                const unsigned char* found, std::size_t count)
 {
-    // Equal stretches are passed over a block at a time: damage is
-    // usually far rarer than intact bytes.
+    // Compared a block at a time: damage is usually far rarer than intact
+    // bytes, and where a medium lost data, whole blocks differ.
     constexpr std::size_t BLOCK = 64;
     std::uint64_t differing = 0;
     std::size_t i = 0;
@@ -33,6 +35,8 @@ std::uint64_t note_differences(Damage& damage, speed::RegionRecord& regions, std
         while (i < count && static_cast<unsigned char>(expected[i]) == found[i])
             ++i;
         const std::size_t start = i;
+        while (i + BLOCK <= count && differing_bytes(expected + i, found + i, BLOCK) == BLOCK)
+            i += BLOCK;
         while (i < count && static_cast<unsigned char>(expected[i]) != found[i])
             ++i;
         if (i > start) {

@@ -10,6 +10,7 @@
 #include "check/checkpoint_reader.h"
 #include "check/byte_compare.h"
 #include "check/expected_sections.h"
+#include "check/mark_survey.h"
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
 #include "generate/fills.h"
@@ -34,6 +35,16 @@ SizeReading size_as_found(std::uint64_t file_size, const StatedSettings& stated)
 {
     const std::uint64_t size = stated.has_size ? stated.size : file_size;
     return {format::sections_for(size).section_size, size, false, false};
+}
+
+// A single file whose marks carry its set's size is that size, whatever it
+// holds now; marks that carry none (written until the volume was full)
+// leave the size as found.
+SizeReading size_from_marks(const format::FileLayout& fill, const SizeReading& found)
+{
+    if (fill.set_size == 0 || fill.file_start != 0 || fill.file_number != 0)
+        return found;
+    return {format::sections_for(fill.set_size).section_size, fill.set_size, false, true};
 }
 
 // The sizes the checkpoints tell: a section size below a full section is
@@ -111,6 +122,7 @@ struct HeadSurvey {
     unsigned char most_common_visible = 0;
     unsigned char most_common_overall = 0;
     std::vector<std::uint32_t> periods;
+    MarkSurvey marks;
 };
 
 std::uint64_t sampled_bytes(const SectionSamples& samples)
@@ -235,41 +247,116 @@ HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_s
     survey.most_common_overall = most_common(overall);
     survey.most_common_visible = most_common(visible);
     survey.periods = periods_shown(samples, step, distances, first_section_changes);
+    survey.marks = survey_marks(samples);
     return survey;
 }
 
-// How well the layout reproduces the samples: how many of them it gives
-// exactly, and how many of their bytes.
+// What a sample shows, which decides how much it weighs: a checkpoint at
+// its start is test data for sure; one byte value throughout is what a
+// medium that lost its data returns, and weighs least.
+enum class SampleKind { checkpointed, other, one_value };
+
+struct WeighedSample {
+    const SectionSample* sample = nullptr;
+    SampleKind kind = SampleKind::other;
+    // Where the bytes it holds were written: its own offset, or the place
+    // its checkpoint names.
+    std::uint64_t written_for = 0;
+};
+
+bool one_value(const SectionSample& sample)
+{
+    const std::vector<unsigned char>& bytes = sample.bytes;
+    return !bytes.empty() && run_end(bytes.data(), 0, bytes.size()) == bytes.size();
+}
+
+std::vector<WeighedSample> weigh_samples(const SectionSamples& samples)
+{
+    std::vector<WeighedSample> weighed;
+    for (const SectionSample& sample : samples) {
+        WeighedSample entry{&sample, SampleKind::other, sample.offset};
+        std::int32_t number = 0;
+        std::uint32_t size = 0;
+        if (read_checkpoint(sample.bytes.data(), sample.bytes.size(), number, size) && number >= 0 && size > 0 &&
+            size <= format::DEFAULT_SECTION_SIZE) {
+            entry.kind = SampleKind::checkpointed;
+            entry.written_for = static_cast<std::uint64_t>(number) * size;
+        } else if (one_value(sample)) {
+            entry.kind = SampleKind::one_value;
+        }
+        weighed.push_back(entry);
+    }
+    return weighed;
+}
+
+// The samples that show test data, or all of them when none does.
+SectionSamples evidence_of(const std::vector<WeighedSample>& weighed)
+{
+    SectionSamples evidence;
+    for (const WeighedSample& entry : weighed)
+        if (entry.kind != SampleKind::one_value)
+            evidence.push_back(*entry.sample);
+    if (evidence.empty())
+        for (const WeighedSample& entry : weighed)
+            evidence.push_back(*entry.sample);
+    return evidence;
+}
+
+// How well the layout reproduces the samples, the weightiest first: how
+// many of them it gives exactly, and how many of their bytes.
 struct Agreement {
-    std::uint64_t sections = 0;
-    std::uint64_t bytes = 0;
+    std::uint64_t sections[3] = {0, 0, 0};
+    std::uint64_t bytes[3] = {0, 0, 0};
+
+    std::uint64_t all_bytes() const { return bytes[0] + bytes[1] + bytes[2]; }
 
     bool operator>(const Agreement& other) const
     {
-        return sections != other.sections ? sections > other.sections : bytes > other.bytes;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (sections[kind] != other.sections[kind])
+                return sections[kind] > other.sections[kind];
+            if (bytes[kind] != other.bytes[kind])
+                return bytes[kind] > other.bytes[kind];
+        }
+        return false;
     }
 };
 
-Agreement agreement_with(const format::FileLayout& layout, const SectionSamples& samples)
+// How many of the sample's bytes the layout's bytes at `from` give.
+std::uint64_t matching_bytes(const format::FileLayout& layout, ExpectedSections& sections,
+                             const SectionSample& sample, std::uint64_t from)
+{
+    const std::uint64_t end = std::min<std::uint64_t>(from + sample.bytes.size(), layout.file_size);
+    std::uint64_t matches = 0;
+    for (std::uint64_t at = from; at < end;) {
+        const std::uint64_t k = at / layout.section_size;
+        const std::uint64_t within = at % layout.section_size;
+        const auto compared =
+            static_cast<std::size_t>(std::min<std::uint64_t>(format::section_length(layout, k) - within, end - at));
+        const char* expected = sections.section(k) + within;
+        matches += compared - differing_bytes(expected, sample.bytes.data() + (at - from), compared);
+        at += compared;
+    }
+    return matches;
+}
+
+Agreement agreement_with(const format::FileLayout& layout, const std::vector<WeighedSample>& samples)
 {
     Agreement agreement;
     ExpectedSections sections;
     if (layout.section_size == 0 || !sections.begin(layout))
         return agreement;
-    for (const SectionSample& sample : samples) {
-        const std::uint64_t end = std::min<std::uint64_t>(sample.offset + sample.bytes.size(), layout.file_size);
-        std::uint64_t matches = 0;
-        for (std::uint64_t at = sample.offset; at < end;) {
-            const std::uint64_t k = at / layout.section_size;
-            const std::uint64_t within = at % layout.section_size;
-            const auto compared = static_cast<std::size_t>(
-                std::min<std::uint64_t>(format::section_length(layout, k) - within, end - at));
-            const char* expected = sections.section(k) + within;
-            matches += compared - differing_bytes(expected, sample.bytes.data() + (at - sample.offset), compared);
-            at += compared;
-        }
-        agreement.bytes += matches;
-        agreement.sections += matches == sample.bytes.size() ? 1 : 0;
+    for (const WeighedSample& entry : samples) {
+        // A checkpoint of this layout's sections is held against the place
+        // it names; another layout reads the sample where it lies.
+        const std::uint64_t from =
+            entry.kind == SampleKind::checkpointed && entry.written_for % layout.section_size == 0
+                ? entry.written_for
+                : entry.sample->offset;
+        const std::uint64_t matches = matching_bytes(layout, sections, *entry.sample, from);
+        const auto kind = static_cast<int>(entry.kind);
+        agreement.bytes[kind] += matches;
+        agreement.sections[kind] += matches == entry.sample->bytes.size() ? 1 : 0;
     }
     return agreement;
 }
@@ -284,11 +371,25 @@ format::FileLayout fill_layout(format::FillMode fill_mode, std::uint32_t letter_
     return fill;
 }
 
+// A fill whose marks name the run and the set: as the marks most samples
+// hold say, or with the tag the user stated.
+format::FileLayout marked_layout(format::FillMode fill_mode, const MarkSurvey& marks, const StatedSettings& stated)
+{
+    format::FileLayout fill = fill_layout(fill_mode, format::DEFAULT_LETTER_PERIOD, 0);
+    fill.tag = stated.has_tag ? stated.tag : marks.tag;
+    if (marks.found && marks.tag == fill.tag) {
+        fill.set_size = marks.set_size;
+        fill.file_number = marks.file_number;
+        fill.file_start = marks.file_start;
+    }
+    return fill;
+}
+
 void add_fill(std::vector<format::FileLayout>& fills, const format::FileLayout& fill, const StatedSettings& stated)
 {
     if ((stated.has_fill_mode && fill.fill_mode != stated.fill_mode) ||
         (stated.has_letter_period && fill.letter_period != stated.letter_period) ||
-        (stated.has_fill_byte && fill.fill_byte != stated.fill_byte))
+        (stated.has_fill_byte && fill.fill_byte != stated.fill_byte) || (stated.has_tag && fill.tag != stated.tag))
         return;
     if (std::find(fills.begin(), fills.end(), fill) == fills.end())
         fills.push_back(fill);
@@ -312,6 +413,10 @@ void add_fills_of(std::vector<format::FileLayout>& fills, const format::Fill& fi
         for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
             if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == mode))
                 add_fill(fills, fill_layout(mode, format::DEFAULT_LETTER_PERIOD, byte), stated);
+        return;
+    case format::SettingsShown::by_block_marks:
+        if (survey.marks.found || stated.has_tag)
+            add_fill(fills, marked_layout(mode, survey.marks, stated), stated);
         return;
     case format::SettingsShown::by_changes_of_letter:
         if (stated.has_letter_period)
@@ -342,6 +447,20 @@ struct Candidate {
     Agreement agreement;
 };
 
+// Nothing sampled holds anything but one byte value, the same throughout:
+// what a medium returns that lost its data, or never had any. A file of a
+// few spaces is the head of a checkpoint.
+bool shows_no_test_data(const std::vector<WeighedSample>& samples, std::uint64_t file_size)
+{
+    if (samples.empty())
+        return false;
+    const unsigned char value = samples.front().sample->bytes.front();
+    for (const WeighedSample& entry : samples)
+        if (entry.kind != SampleKind::one_value || entry.sample->bytes.front() != value)
+            return false;
+    return !(value == ' ' && file_size < format::CHECKPOINT_NUMBER_FIELD);
+}
+
 // What the file's size and the checkpoints say, for readings with and
 // without checkpoints.
 struct SizeReadings {
@@ -361,10 +480,12 @@ SizeReadings read_sizes(const SectionSamples& samples, std::uint64_t file_size, 
 
 // Every reading worth weighing, with how well it agrees with the samples;
 // readings with checkpoints first.
-std::vector<Candidate> weigh_candidates(const SectionSamples& samples, const SizeReadings& sizes,
+std::vector<Candidate> weigh_candidates(const std::vector<WeighedSample>& samples, const SizeReadings& sizes,
                                         const StatedSettings& stated)
 {
-    const HeadSurvey survey = survey_samples(samples, sizes.with_checkpoints.section_size);
+    // The fill is looked for where test data shows, not in what a medium
+    // returns for data it lost.
+    const HeadSurvey survey = survey_samples(evidence_of(samples), sizes.with_checkpoints.section_size);
     const std::vector<format::FileLayout> fills = candidate_fills(survey, stated);
     std::vector<Candidate> candidates;
     for (bool checkpoints : {true, false}) {
@@ -379,9 +500,10 @@ std::vector<Candidate> weigh_candidates(const SectionSamples& samples, const Siz
             Candidate candidate;
             candidate.expected.layout = fill;
             candidate.expected.layout.checkpoints = checkpoints;
-            candidate.expected.layout.section_size = size.section_size;
-            candidate.expected.layout.file_size = size.expected_size;
-            candidate.expected.size_is_lower_bound = size.lower_bound;
+            const SizeReading& sized = stated.has_size ? size : size_from_marks(fill, size);
+            candidate.expected.layout.section_size = sized.section_size;
+            candidate.expected.layout.file_size = sized.expected_size;
+            candidate.expected.size_is_lower_bound = sized.lower_bound;
             candidate.agreement = agreement_with(candidate.expected.layout, samples);
             candidates.push_back(candidate);
         }
@@ -410,7 +532,7 @@ void note_alternative(Inference& inference, const std::vector<Candidate>& candid
         return;
     }
     for (const Candidate& candidate : candidates) {
-        if (&candidate != &best && candidate.agreement.bytes == best.agreement.bytes) {
+        if (&candidate != &best && candidate.agreement.all_bytes() == best.agreement.all_bytes()) {
             const format::FileLayout& other = candidate.expected.layout;
             inference.has_alternative = true;
             inference.alternative = fill_layout(other.fill_mode, other.letter_period, other.fill_byte);
@@ -426,8 +548,14 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
 {
     Inference inference;
     const std::uint64_t sampled = sampled_bytes(samples);
+    const std::vector<WeighedSample> weighed = weigh_samples(samples);
+    if (!stated.has_fill_mode && !stated.has_checkpoints && shows_no_test_data(weighed, file_size)) {
+        inference.why_not = Unrecognised::one_value;
+        inference.value = samples.front().bytes.front();
+        return inference;
+    }
     const SizeReadings sizes = read_sizes(samples, file_size, stated);
-    const std::vector<Candidate> candidates = weigh_candidates(samples, sizes, stated);
+    const std::vector<Candidate> candidates = weigh_candidates(weighed, sizes, stated);
     if (candidates.empty())
         return inference;
     const Candidate& best = best_of(candidates);
@@ -435,13 +563,13 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
     // A file is taken for one of this program's when the settings found
     // reproduce most of what was sampled, or its checkpoints say so, or it
     // should be empty, and there is nothing to compare it with.
-    if (!stated.has_fill_mode && sampled > 0 && best.agreement.bytes * 2 < sampled &&
+    if (!stated.has_fill_mode && sampled > 0 && best.agreement.all_bytes() * 2 < sampled &&
         !sizes.from_checkpoints.from_checkpoint && sizes.with_checkpoints.expected_size > 0)
         return inference;
 
     inference.recognised = true;
     inference.expected = best.expected;
-    if (best.agreement.bytes == sampled && !stated.has_fill_mode)
+    if (best.agreement.all_bytes() == sampled && !stated.has_fill_mode)
         note_alternative(inference, candidates, best);
     return inference;
 }

@@ -10,11 +10,21 @@
 
 namespace check {
 
+// Why a file was not taken for one these programs write.
+enum class Unrecognised {
+    // No fill reproduces what was sampled.
+    no_fill,
+    // All that was sampled is one byte value, `value`, throughout.
+    one_value,
+};
+
 struct Inference {
     // False when no settings reproduce the head well enough for this to be
     // a file the program writes, or when the alphabet fill was stated and
     // its letters show no period; nothing else is then valid.
     bool recognised = false;
+    Unrecognised why_not = Unrecognised::no_fill;
+    unsigned char value = 0;
     ExpectedFile expected;
     // Other settings that give exactly the same bytes, when there are any.
     bool has_alternative = false;

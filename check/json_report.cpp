@@ -144,11 +144,88 @@ void write_damage(JsonWriter& json, const Damage& damage)
     json.number("unreadable_bytes", damage.unreadable.bytes());
 }
 
+void write_classes(JsonWriter& json, const VerifyResult& result)
+{
+    json.number("intact_bytes", result.classes.intact);
+    json.number("overwritten_bytes", result.classes.overwritten);
+    json.number("changed_bytes", result.classes.changed);
+    json.number("lost_bytes", result.classes.lost);
+    json.number("stale_bytes", result.classes.stale);
+    const Wrap& wrap = result.displacements.wrap;
+    if (wrap.found) {
+        json.begin_object("wrap");
+        json.number("from_offset", wrap.from_offset);
+        json.number("period", wrap.period);
+        json.end_object();
+    } else {
+        json.null("wrap");
+    }
+    json.begin_array("displaced_ranges");
+    for (std::size_t i = 0; i < result.displaced.size() && i < LISTED; ++i) {
+        const DisplacedRange& range = result.displaced[i];
+        json.begin_object();
+        json.number("offset", range.offset);
+        json.number("length", range.length);
+        json.number("written_for", range.written_for());
+        json.end_object();
+    }
+    json.end_array();
+    json.number("displaced_ranges_total", result.displaced.size());
+    json.begin_object("capacity");
+    json.number("holds_data_to", result.holds_data_to);
+    if (wrap.found)
+        json.number("real_size", wrap.period);
+    else
+        json.null("real_size");
+    json.end_object();
+}
+
+void write_listed_entry(JsonWriter& json, const DifferingSection& section)
+{
+    json.string("kind", "differs");
+    json.number("section", section.first.section);
+    json.number("offset", section.start);
+    json.number("differing_bytes", section.differing);
+    json.number("first_difference", section.first.offset);
+    write_byte(json, "expected", section.first.expected);
+    write_byte(json, "found", section.first.found);
+    if (section.misplaced)
+        json.number("holds", static_cast<std::uint64_t>(section.named_section));
+    else
+        json.null("holds");
+}
+
+void write_listed_entry(JsonWriter& json, const UnreadableStretch& stretch)
+{
+    json.string("kind", "unreadable");
+    json.number("section", stretch.section);
+    json.number("offset", stretch.offset);
+    json.number("length", stretch.length);
+}
+
+void write_listed_entry(JsonWriter& json, const MissingSections& missing)
+{
+    json.string("kind", "missing");
+    json.number("section", missing.first);
+    json.number("last_section", missing.last);
+    json.number("offset", missing.offset);
+}
+
+// Every damaged section, when the list was asked for.
+void write_listed(JsonWriter& json, const std::vector<ListedDamage>& listed)
+{
+    json.begin_array("listed_damage");
+    for (const ListedDamage& entry : listed) {
+        json.begin_object();
+        std::visit([&json](const auto& damage) { write_listed_entry(json, damage); }, entry);
+        json.end_object();
+    }
+    json.end_array();
+}
+
 void write_outcome(JsonWriter& json, const VerifyResult& result)
 {
-    const Damage& damage = result.damage;
-    const bool intact = !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
-    json.string("verdict", intact ? "intact" : "damaged");
+    json.string("verdict", result.intact() ? "intact" : "damaged");
     json.number("expected_size", result.expected_size);
     json.number("read_end", result.read_end);
     json.boolean("truncated", result.read_end < result.expected_size && !result.stream_failed);
@@ -156,13 +233,14 @@ void write_outcome(JsonWriter& json, const VerifyResult& result)
     json.boolean("stream_failed", result.stream_failed);
     json.number("extra_bytes", result.extra_bytes);
     json.number("sections", result.sections);
-    write_damage(json, damage);
+    write_damage(json, result.damage);
+    write_classes(json, result);
 }
 
 } // namespace
 
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
-                        const VerifyResult& result)
+                        const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all)
 {
     JsonWriter json;
     json.begin_object();
@@ -171,13 +249,36 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     write_subject(json, subject);
     write_settings(json, inference, stated, subject);
     write_outcome(json, result);
+    if (list_all)
+        write_listed(json, result.listed);
+    json.begin_array("warnings");
+    for (const Warning& warning : warnings)
+        json.string({}, warning.code);
+    json.end_array();
     json.begin_object("cache");
     json.boolean("cached", subject.cached);
+    if (subject.cache_reason != nullptr)
+        json.string("reason", subject.cache_reason);
+    else
+        json.null("reason");
     json.number("undroppable_bytes", subject.undroppable_bytes);
     json.end_object();
     json.number("bytes_read", result.bytes_read);
     json.real("seconds", result.seconds);
     speed::write_regions(json, result.regions.regions(), "bytes_read", true);
+    json.end_object();
+    return json.text() + "\n";
+}
+
+std::string json_error(const std::string& message, int status)
+{
+    JsonWriter json;
+    json.begin_object();
+    json.string("program", "filegen-check");
+    json.string("version", FILEGEN_VERSION);
+    json.string("verdict", "error");
+    json.string("message", message);
+    json.number("status", static_cast<std::uint64_t>(status));
     json.end_object();
     return json.text() + "\n";
 }

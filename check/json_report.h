@@ -8,6 +8,7 @@
 #include "check/check_settings.h"
 #include "check/inference.h"
 #include "check/verify.h"
+#include "check/warnings.h"
 
 namespace check {
 
@@ -17,13 +18,21 @@ struct CheckedSubject {
     bool stream = false;
     // The size when opened; UNKNOWN_SIZE for a stream.
     std::uint64_t size = 0;
-    // Read through the page cache (--cached), and the bytes whose pages
-    // could not be dropped from it.
+    // Read through the page cache: asked for (--cached), or where the file
+    // could not be read past it and the system drops nothing from it; and
+    // the bytes whose pages could not be dropped from it.
     bool cached = false;
     std::uint64_t undroppable_bytes = 0;
+    // Why it was read through the cache, when it was.
+    const char* cache_reason = nullptr;
 };
 
+// The report; with `list_all`, every damaged section too.
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
-                        const VerifyResult& result);
+                        const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all);
+
+// What a check that could not be made says instead, for a script that
+// reads a JSON object whatever happened.
+std::string json_error(const std::string& message, int status);
 
 } // namespace check

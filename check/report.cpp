@@ -91,7 +91,7 @@ void report_listed_entry(const MissingSections& missing)
                     static_cast<unsigned long long>(missing.last), grouped(missing.offset).c_str());
 }
 
-void report_misplaced(const Damage& damage)
+void report_misplaced(const Damage& damage, bool wrapped)
 {
     for (const MisplacedSection& section : damage.misplaced)
         std::printf("misplaced: section %llu at offset %s holds section %lld\n",
@@ -99,8 +99,59 @@ void report_misplaced(const Damage& damage)
                     static_cast<long long>(section.holds));
     if (damage.misplaced_count > LISTED)
         std::printf("misplaced: and %s more\n", grouped(damage.misplaced_count - LISTED).c_str());
-    std::printf("note:      sections holding others are the sign of a medium that wraps its addresses "
-                "and holds less than it claims\n");
+    if (!wrapped)
+        std::printf("note:      sections holding others were moved, or written to the wrong place\n");
+}
+
+void report_classes(const BlockClasses& classes)
+{
+    const std::string stale =
+        classes.stale > 0 ? " (" + grouped(classes.stale) + " of them left by an earlier run)" : std::string();
+    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
+                byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
+                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),
+                byte_count(CLASS_BLOCK).c_str());
+}
+
+// "1 byte before their place: bytes are missing before them".
+std::string describe_shift(std::int64_t displacement)
+{
+    const std::uint64_t distance = static_cast<std::uint64_t>(displacement < 0 ? -displacement : displacement);
+    return byte_count(distance) +
+           (displacement < 0 ? " before their place: bytes are missing before them"
+                             : " after their place: bytes were inserted before them");
+}
+
+void report_displacements(const Displacements& displacements)
+{
+    if (const Wrap& wrap = displacements.wrap; wrap.found)
+        std::printf("wrap:      from offset %s on, each offset holds the data written for an offset a multiple of "
+                    "%s further on: the medium wraps at %s\n",
+                    grouped(wrap.from_offset).c_str(), byte_count(wrap.period).c_str(), byte_count(wrap.period).c_str());
+    std::size_t listed = 0;
+    for (const DisplacedRange& range : displacements.shifted)
+        if (++listed <= LISTED)
+            std::printf("shifted:   from offset %s, %s stand %s\n", grouped(range.offset).c_str(),
+                        byte_count(range.length).c_str(), describe_shift(range.displacement).c_str());
+    for (const DisplacedRange& range : displacements.out_of_place)
+        if (++listed <= LISTED)
+            std::printf("displaced: offset %s, %s, hold the data written for offset %s\n",
+                        grouped(range.offset).c_str(), byte_count(range.length).c_str(),
+                        grouped(range.written_for()).c_str());
+    if (listed > LISTED)
+        std::printf("displaced: and %s more stretches\n", grouped(listed - LISTED).c_str());
+}
+
+void report_capacity(const VerifyResult& result)
+{
+    if (result.holds_data_to >= result.expected_size)
+        std::printf("capacity:  the medium holds all %s of the file's data", byte_count(result.expected_size).c_str());
+    else
+        std::printf("capacity:  the medium holds the file's data from its start up to offset %s, of %s",
+                    grouped(result.holds_data_to).c_str(), byte_count(result.expected_size).c_str());
+    if (result.displacements.wrap.found)
+        std::printf("; it appears to keep only %s", byte_count(result.displacements.wrap.period).c_str());
+    std::printf("\n");
 }
 
 // What is wrong, line by line.
@@ -110,7 +161,10 @@ void report_damage(const VerifyResult& result, const ExpectedFile& expected_file
     const std::uint64_t expected = result.expected_size;
     if (damage.has_difference)
         std::printf("damaged:   first difference at %s\n", describe_difference(damage.first, result.sections).c_str());
-    if (result.size_changed)
+    if (result.size_changed && result.size_at_end > file_size)
+        std::printf("changed:   the file changed while it was checked: %s when opened, %s when the reading ended\n",
+                    byte_count(file_size).c_str(), byte_count(result.size_at_end).c_str());
+    else if (result.size_changed)
         std::printf("changed:   the file changed while it was checked: %s when opened, reading ended at %s\n",
                     byte_count(file_size).c_str(), grouped(result.read_end).c_str());
     // Short of its size even when an earlier byte differs too.
@@ -122,7 +176,7 @@ void report_damage(const VerifyResult& result, const ExpectedFile& expected_file
                     grouped(damage.damaged_sections).c_str(), counted(result.sections, "section", "sections").c_str());
     report_ranges("damaged:   range", damage.ranges);
     if (damage.misplaced_count > 0)
-        report_misplaced(damage);
+        report_misplaced(damage, result.displacements.wrap.found);
     if (damage.unreadable.count() > 0) {
         std::printf("unreadable: %s in %s\n", byte_count(damage.unreadable.bytes()).c_str(),
                     counted(damage.unreadable.count(), "range", "ranges").c_str());
@@ -134,19 +188,21 @@ void report_damage(const VerifyResult& result, const ExpectedFile& expected_file
     if (result.extra_bytes > 0)
         std::printf("damaged:   %s past the expected end at %s\n", byte_count(result.extra_bytes).c_str(),
                     grouped(expected).c_str());
+    report_classes(result.classes);
+    report_displacements(result.displacements);
+    report_capacity(result);
 }
 
 bool nothing_wrong(const VerifyResult& result)
 {
-    const Damage& damage = result.damage;
-    return !damage.has_difference && result.extra_bytes == 0 && damage.unreadable.count() == 0;
+    return result.intact();
 }
 
 } // namespace
 
 void report_file(const char* path, std::uint64_t file_size)
 {
-    std::printf("file:      %s, %s\n", text::escaped_name(path).c_str(), byte_count(file_size).c_str());
+    platform::print(stdout, "file:      %s, %s\n", text::escaped_name(path).c_str(), byte_count(file_size).c_str());
 }
 
 void report_stream()
@@ -190,13 +246,16 @@ void report_listed(const std::vector<ListedDamage>& listed)
         std::visit([](const auto& damage) { report_listed_entry(damage); }, entry);
 }
 
-void report_outcome(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size)
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected_file, std::uint64_t file_size,
+                    const std::vector<Warning>& warnings)
 {
     if (nothing_wrong(result))
         std::printf("intact:    %s in %s\n", byte_count(result.read_end).c_str(),
                     counted(result.sections, "section", "sections").c_str());
     else
         report_damage(result, expected_file, file_size);
+    for (const Warning& warning : warnings)
+        std::printf("note:      %s\n", warning.text);
     const double speed = result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0;
     std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
                 text::megabytes_per_second(speed).c_str());
@@ -206,6 +265,11 @@ void report_cached_bytes(std::uint64_t cached)
 {
     std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
                 byte_count(cached).c_str());
+}
+
+void report_read_through_cache(const char* reason)
+{
+    std::printf("cached:    read through the system's cache, not from the medium: %s\n", reason);
 }
 
 void report_speed(const speed::SpeedFigures& figures)

@@ -9,6 +9,7 @@
 #include "check/check_settings.h"
 #include "check/inference.h"
 #include "check/verify.h"
+#include "check/warnings.h"
 #include "speed/speed_figures.h"
 
 namespace check {
@@ -26,13 +27,19 @@ void report_settings(const Inference& inference, const StatedSettings& stated, s
 void report_listed(const std::vector<ListedDamage>& listed);
 
 // Intact, or the first difference, the totals of damaged bytes and
-// sections, the damaged ranges, misplaced sections and unreadable ranges;
-// then the bytes read and the average read speed. `file_size` is the size
+// sections, the damaged ranges, misplaced sections and unreadable ranges,
+// the blocks by class, the stretches out of place and what the medium
+// holds; the notes on what the check cannot see; then the bytes read and
+// the average read speed. `file_size` is the size
 // the file had when opened.
-void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size);
+void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size,
+                    const std::vector<Warning>& warnings);
 
 // Bytes that were read from the page cache, not from the medium.
 void report_cached_bytes(std::uint64_t cached);
+// The file was read through the system's cache, though not asked to be, for
+// `reason`.
+void report_read_through_cache(const char* reason);
 
 // The read speed along the file in one line, when anything was read.
 void report_speed(const speed::SpeedFigures& figures);

@@ -28,13 +28,27 @@ constexpr int INTACT = 0;
 constexpr int DAMAGED = 1;
 constexpr int TROUBLE = 2;
 
+// Set once the command line asks for JSON anywhere in it: from then on
+// every failure is a JSON object on standard output too.
+bool failures_as_json = false;
+
 int fail(const char* message, const char* a, const char* b = "")
 {
+    char text[1024];
+    std::snprintf(text, sizeof text, message, a, b);
+    if (failures_as_json)
+        std::fputs(json_error(text, TROUBLE).c_str(), stdout);
     std::fflush(stdout);
-    std::fprintf(stderr, "filegen-check: ");
-    std::fprintf(stderr, message, a, b);
-    std::fprintf(stderr, "\n");
+    platform::print(stderr, "filegen-check: %s\n", text);
     return TROUBLE;
+}
+
+bool asks_for_json(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--json") == 0)
+            return true;
+    return false;
 }
 
 // Every byte of the report reached standard output; otherwise a script
@@ -81,6 +95,23 @@ struct Settled {
     bool to_the_end = false;
 };
 
+// Nothing but one byte value was found: data lost, or never written. Said
+// with the settings that check it, in case it was written so.
+int refuse_one_value(const Subject& subject, unsigned char value)
+{
+    char byte[32];
+    if (value > 0x20 && value < 0x7f)
+        std::snprintf(byte, sizeof byte, "%u (0x%02x '%c')", value, value, value);
+    else
+        std::snprintf(byte, sizeof byte, "%u (0x%02x)", value, value);
+    const std::string settings = value == 0 ? "--fill zero --checkpoints off"
+                                            : "--fill char --char " + std::to_string(value) + " --checkpoints off";
+    const std::string message = std::string(subject.name) + " holds nothing but the byte " + byte +
+                                " where it was sampled, as a medium that lost its data reads: no test data to "
+                                "check. If it was written so, check it with " + settings;
+    return fail("%s%s", message.c_str());
+}
+
 // Reads what the inference needs and settles the layout; false after
 // saying why the file cannot be checked.
 bool settle(Subject& subject, const CheckRequest& request, Settled& settled, int& status)
@@ -98,7 +129,9 @@ bool settle(Subject& subject, const CheckRequest& request, Settled& settled, int
                                                     : read_samples(subject.handle, subject.size),
                                      size_for_inference, stated);
     if (!settled.inference.recognised) {
-        if (stated.has_fill_mode && format::fill_of(stated.fill_mode).takes_letter_period)
+        if (settled.inference.why_not == Unrecognised::one_value)
+            status = refuse_one_value(subject, settled.inference.value);
+        else if (stated.has_fill_mode && format::fill_of(stated.fill_mode).takes_letter_period)
             status = fail("the letters of %s show no period: state it with --period%s", subject.name);
         else
             status = fail("%s does not look like a file filegen writes: no fill reproduces its first bytes. "
@@ -131,10 +164,12 @@ void report_heading(const Subject& subject, const CheckRequest& request, const S
 }
 
 // What reading the file found, and the bytes of it that the page cache
-// held and could not give up.
+// held and could not give up; why it was read through the cache, when it
+// was.
 struct Reading {
     VerifyResult result;
     std::uint64_t undroppable = 0;
+    const char* cache_reason = nullptr;
 };
 
 Reading read_and_verify(Subject& subject, const CheckRequest& request, const Settled& settled)
@@ -149,13 +184,19 @@ Reading read_and_verify(Subject& subject, const CheckRequest& request, const Set
     const ExpectedFile& expected = settled.inference.expected;
     if (source.allocate(expected.layout.section_size))
         reading.result = verify_file(source, subject.size, expected,
-                                     {request.list_all && !request.json, settled.to_the_end, request.progress});
+                                     {request.list_all, settled.to_the_end, request.progress});
     else
         reading.result.out_of_memory = true;
     // Past the cache, the kernel writes pages still being written out
     // before it reads them: only through the cache were they not read from
     // the medium.
     reading.undroppable = source.reads_from_medium() ? 0 : left_cached;
+    // Where nothing drops pages from the cache, a file not read past it was
+    // read from it.
+    if (request.cached)
+        reading.cache_reason = "asked for with --cached";
+    else if (drop_cache && !source.reads_from_medium())
+        reading.cache_reason = platform::medium_refusal();
     source.finish();
     if (drop_cache)
         platform::drop_cached_range(subject.handle, 0, 0);
@@ -166,17 +207,33 @@ void report_reading(const Subject& subject, const CheckRequest& request, const S
                     const Reading& reading)
 {
     const VerifyResult& result = reading.result;
+    const std::vector<Warning> warnings = warnings_for(settled.inference.expected, request.stated);
     if (request.json) {
-        const CheckedSubject checked{request.path, subject.stream, subject.size, request.cached,
-                                     reading.undroppable};
-        std::fputs(json_report(checked, settled.inference, request.stated, result).c_str(), stdout);
+        const CheckedSubject checked{request.path, subject.stream, subject.size, reading.cache_reason != nullptr,
+                                     reading.undroppable, reading.cache_reason};
+        std::fputs(
+            json_report(checked, settled.inference, request.stated, result, warnings, request.list_all).c_str(),
+            stdout);
         return;
     }
     report_listed(result.listed);
-    report_outcome(result, settled.inference.expected, subject.size);
+    report_outcome(result, settled.inference.expected, subject.size, warnings);
     if (reading.undroppable > 0)
         report_cached_bytes(reading.undroppable);
+    if (reading.cache_reason != nullptr && !request.cached)
+        report_read_through_cache(reading.cache_reason);
     report_speed(speed::speed_figures(result.regions.regions()));
+}
+
+// A file that grew while it was read has changed as surely as one cut
+// short: what was checked is not what it holds now.
+void note_growth(const Subject& subject, const CheckRequest& request, VerifyResult& result)
+{
+    std::uint64_t size_now = 0;
+    if (subject.stream || !platform::file_size(request.path, size_now) || size_now <= subject.size)
+        return;
+    result.size_changed = true;
+    result.size_at_end = size_now;
 }
 
 // The read speed and the damage along the file, as a picture.
@@ -205,9 +262,10 @@ int check_file(const CheckRequest& request, std::string& svg)
         return status;
     if (!request.json)
         report_heading(subject, request, settled);
-    const Reading reading = read_and_verify(subject, request, settled);
+    Reading reading = read_and_verify(subject, request, settled);
     if (reading.result.out_of_memory)
         return fail("not enough memory to check %s%s", subject.name);
+    note_growth(subject, request, reading.result);
     report_reading(subject, request, settled, reading);
     if (request.plot_path != nullptr)
         svg = plot_of(subject.name, settled.inference, reading.result);
@@ -217,8 +275,9 @@ int check_file(const CheckRequest& request, std::string& svg)
 // Checks and draws the picture the request asks for.
 int check_and_plot(const CheckRequest& request)
 {
-    // Named twice by a slip, the file would be lost under its picture.
-    if (std::strcmp(request.plot_path, request.path) == 0)
+    // Named twice by a slip, or through a link, the file would be lost under
+    // its picture.
+    if (std::strcmp(request.plot_path, request.path) == 0 || platform::same_file(request.plot_path, request.path))
         return fail("the picture %s would be written over the file it is of%s", request.plot_path);
     speed::PlotFile plot;
     std::string failure;
@@ -239,6 +298,7 @@ int check_and_plot(const CheckRequest& request)
 
 int run_check(int argc, char** argv)
 {
+    failures_as_json = asks_for_json(argc, argv);
     CheckRequest request;
     std::string error;
     if (!parse_check_options(argc, argv, request, error)) {

@@ -5,6 +5,7 @@
 
 #include "check/byte_compare.h"
 #include "check/checkpoint_reader.h"
+#include "check/block_classifier.h"
 #include "check/expected_sections.h"
 #include "check/section_reading.h"
 #include "companion/progress_line.h"
@@ -15,7 +16,8 @@ namespace check {
 
 bool VerifyResult::intact() const
 {
-    return !damage.has_difference && extra_bytes == 0 && damage.unreadable.count() == 0 && !stream_failed;
+    return !damage.has_difference && extra_bytes == 0 && damage.unreadable.count() == 0 && !stream_failed &&
+           !size_changed;
 }
 
 namespace {
@@ -61,6 +63,7 @@ private:
     void note_damaged_section(const SectionPlace& place, const FoundSection& found, std::uint64_t differing,
                               std::uint32_t missing);
     void note_missing_from(std::uint64_t index, std::uint64_t start, const char* expected);
+
     void note_lost_after(std::uint64_t index, std::uint64_t start, std::uint32_t present);
     void count_extra_bytes();
 
@@ -70,6 +73,7 @@ private:
     format::FileLayout layout_;
     VerifyResult result_;
     ExpectedSections sections_;
+    BlockClassifier classifier_;
     util::Pages recovery_buffer_;
     util::Pages piece_;
 };
@@ -92,7 +96,7 @@ bool Verification::prepare()
     recovery_buffer_ = util::Pages(std::max<std::size_t>(layout_.section_size, 1));
     piece_ = util::Pages(RECOVERY_PIECE);
     return recovery_buffer_.allocated() && piece_.allocated() &&
-           (layout_.section_size == 0 || sections_.begin(layout_));
+           (layout_.section_size == 0 || (sections_.begin(layout_) && classifier_.begin(layout_)));
 }
 
 VerifyResult Verification::run()
@@ -142,6 +146,15 @@ VerifyResult Verification::run()
         result_.regions.end_at(result_.read_end);
     }
     result_.expected_size = expected_size;
+    // Whatever of the expected size was never read is lost.
+    if (classifier_.position() < expected_size)
+        classifier_.add_lost(expected_size - classifier_.position());
+    classifier_.finish();
+    const BlockTally& tally = classifier_.tally();
+    result_.classes = tally.classes();
+    result_.holds_data_to = tally.first_not_intact();
+    result_.displaced = tally.displaced();
+    result_.displacements = read_displacements(result_.displaced, expected_size, layout_.section_size);
     count_extra_bytes();
     result_.seconds = companion::end_progress(progress, result_.read_end);
     return std::move(result_);
@@ -167,6 +180,8 @@ bool Verification::check_section(const SectionPlace& place)
 
     const std::uint64_t differing = note_found_differences(place, found);
     const std::uint32_t missing = options_.to_the_end || result_.stream_failed ? 0 : place.length - found.got;
+    classifier_.add_section({place.start, place.expected, found.bytes, found.got, &found.unreadable, missing,
+                             differing > 0 || !found.unreadable.empty()});
     if (missing > 0) {
         result_.damage.ranges.add(place.start + found.got, missing);
         result_.damage.damaged_bytes += missing;

@@ -8,9 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "check/block_tally.h"
 #include "check/byte_source.h"
 #include "check/check_settings.h"
 #include "check/damage.h"
+#include "check/displacement.h"
 #include "companion/progress_line.h"
 #include "speed/region_record.h"
 
@@ -54,6 +56,13 @@ struct VerifyResult {
     Damage damage;
     // Every damaged section, when the list was asked for.
     std::vector<ListedDamage> listed;
+    // The bytes of each class of blocks, up to the size the file should
+    // have; where the first block that is not intact starts; the stretches
+    // holding another place's data, and what they say of the medium.
+    BlockClasses classes;
+    std::uint64_t holds_data_to = 0;
+    std::vector<DisplacedRange> displaced;
+    Displacements displacements;
     // Bytes the file holds past the size it should have.
     std::uint64_t extra_bytes = 0;
     std::uint64_t bytes_read = 0;
@@ -61,6 +70,9 @@ struct VerifyResult {
     // file had been cut while it was read (`size_changed`).
     std::uint64_t read_end = 0;
     bool size_changed = false;
+    // The size of a file that grew while it was read, once reading ended;
+    // 0 otherwise.
+    std::uint64_t size_at_end = 0;
     // The size the file should have had, once the check knows it.
     std::uint64_t expected_size = 0;
     // A stream that failed: nothing after `read_end` could be read.

@@ -9,6 +9,9 @@ namespace format {
 // of eleven characters ("-2147483648"), " X ", a section length of seven
 // digits, two blanks and the zero byte.
 inline constexpr std::size_t CHECKPOINT_RECORD_MAX = 11 + 3 + 7 + 2 + 1;
+// The section number stands right-aligned in this many characters, spaces
+// before it, unless it needs more.
+inline constexpr std::size_t CHECKPOINT_NUMBER_FIELD = 10;
 
 // Formats the checkpoint of section `section_number` over the head of
 // `buffer`, terminating zero included; returns its length without the zero.

@@ -33,6 +33,8 @@ enum class SettingsShown {
     by_the_commonest_byte,
     // Its period is the distance between changes of letter.
     by_changes_of_letter,
+    // Its blocks' marks name the run, the set and their place.
+    by_block_marks,
 };
 
 struct Fill {
@@ -45,6 +47,10 @@ struct Fill {
     bool takes_letter_period;
     // Writers never leave the checkpoints out of this fill.
     bool always_has_checkpoints;
+    // Every byte but the checkpoints' holds one value: data a medium lost
+    // to that value cannot be told from it. (Letters are so too when their
+    // period spans the section.)
+    bool one_value;
     SettingsShown settings_shown;
     // The fill and its settings in words: "alphabet fill, letter period
     // 10,000".

@@ -87,14 +87,17 @@ struct Fill {
     const char* name;
     FillChoice choice;
     const char* json_fill;
+    // Without checkpoints a fill of one byte is what a medium that lost its
+    // data holds too: only the user can say it was written so.
+    std::vector<std::string> stated;
 };
 
 const Fill FILLS[] = {
-    {"ZeroWithCheckpoints", {FillKind::zero, 0, 0, true}, "zero"},
-    {"ZeroWithoutCheckpoints", {FillKind::zero, 0, 0, false}, "zero"},
-    {"Alphabet", {FillKind::alphabet, 10000, 0, true}, "alphabet"},
-    {"CharacterWithCheckpoints", {FillKind::character, 0, '*', true}, "char"},
-    {"CharacterWithoutCheckpoints", {FillKind::character, 0, '*', false}, "char"},
+    {"ZeroWithCheckpoints", {FillKind::zero, 0, 0, true}, "zero", {}},
+    {"ZeroWithoutCheckpoints", {FillKind::zero, 0, 0, false}, "zero", {"--fill", "zero", "--checkpoints", "off"}},
+    {"Alphabet", {FillKind::alphabet, 10000, 0, true}, "alphabet", {}},
+    {"CharacterWithCheckpoints", {FillKind::character, 0, '*', true}, "char", {}},
+    {"CharacterWithoutCheckpoints", {FillKind::character, 0, '*', false}, "char", {"--char", "42", "--checkpoints", "off"}},
 };
 
 struct Place {
@@ -133,7 +136,9 @@ TEST_P(DamageAnywhere, IsReportedWhereItIs)
     const std::string path = directory.file("damaged.dat");
     write_file(path, found);
 
-    const ProgramOutcome checked = run_checker({"--json", path});
+    std::vector<std::string> arguments = row.fill.stated;
+    arguments.insert(arguments.end(), {"--json", path});
+    const ProgramOutcome checked = run_checker(arguments);
 
     ASSERT_EQ(checked.status, ExitStatus::exited(1)) << checked.output << checked.error;
     EXPECT_EQ(checked.error, "");
@@ -141,7 +146,7 @@ TEST_P(DamageAnywhere, IsReportedWhereItIs)
     const ExpectedDamage damage = compare(expected, found, SECTION);
     const nlohmann::json& settings = report.at("settings");
     EXPECT_EQ(settings.at("fill").at("value"), row.fill.json_fill);
-    EXPECT_EQ(settings.at("fill").at("source"), "inferred");
+    EXPECT_EQ(settings.at("fill").at("source"), row.fill.stated.empty() ? "inferred" : "stated");
     EXPECT_EQ(settings.at("checkpoints").at("value"), row.fill.choice.checkpoints);
     EXPECT_EQ(settings.at("section_size").at("value"), SECTION);
     EXPECT_EQ(report.at("verdict"), "damaged");
@@ -219,7 +224,14 @@ TEST_F(CheckerFindings, ADamagedHeadShowsAsDamageAtOffsetZero)
                       "damaged:   first difference at offset 0 in section 0: expected 0x20 ' ', found 0x00",
                       "damaged:   " + std::string(zeroed == 5 ? "4,999,995" : "3,999,996") + " bytes in " +
                           std::to_string(zeroed) + " of 20 sections",
-                      "damaged:   range at offset 0, " + std::string(zeroed == 5 ? "5" : "4") + ",000,000 bytes"}));
+                      "damaged:   range at offset 0, " + std::string(zeroed == 5 ? "5" : "4") + ",000,000 bytes",
+                      // Whole blocks of 4,096 bytes, the one across the end of the zeroed head with them.
+                      "blocks:    " + std::string(zeroed == 5 ? "14,998,784" : "15,998,208") +
+                          " bytes intact, 0 overwritten, 0 changed, " + (zeroed == 5 ? "5,001,216" : "4,001,792") +
+                          " lost (in blocks of 4,096 bytes)",
+                      "capacity:  the medium holds the file's data from its start up to offset 0, of 20,000,000 "
+                      "bytes",
+                      SIZE_NOT_STATED_NOTE}));
         EXPECT_EQ(damage.damaged_bytes, zeroed * SECTION - zeroed);
     }
 }
@@ -305,7 +317,7 @@ TEST_F(CheckerFindings, ChecksAStreamFromAPipe)
                   "(inferred from the file)",
                   "note:      a stream cannot be read twice: the settings come from its first 8,000,000 bytes, kept "
                   "in memory",
-                  "intact:    12,000,000 bytes in 12 sections"}));
+                  "intact:    12,000,000 bytes in 12 sections", SIZE_NOT_STATED_NOTE}));
     EXPECT_EQ(damaged.status, ExitStatus::exited(1));
     const nlohmann::json report = nlohmann::json::parse(damaged.output);
     EXPECT_EQ(report.at("stream"), true);
@@ -335,6 +347,35 @@ TEST_F(CheckerFindings, APathThatIsNotUtf8IsGivenInHex)
     }
     EXPECT_EQ(report.at("file_hex"), hex);
     EXPECT_EQ(report.at("settings").at("fill").at("source"), "stated");
+}
+
+// Here pages dropped before and behind the reads leave them to the medium,
+// whether or not the volume reads past the cache: only --cached reads the
+// cache, and says so.
+TEST_F(CheckerFindings, TheJsonSaysWhetherTheCacheWasRead)
+{
+    write_file(path, letters.substr(0, 3 * SECTION));
+    struct Case {
+        std::vector<std::string> options;
+        bool cached;
+        nlohmann::json reason;
+    };
+    const Case cases[] = {
+        {{}, false, nullptr},
+        {{"--cached"}, true, "asked for with --cached"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--json", path});
+
+        const ProgramOutcome checked = run_checker(arguments);
+
+        SCOPED_TRACE(c.cached);
+        EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.error;
+        const nlohmann::json cache = nlohmann::json::parse(checked.output).at("cache");
+        EXPECT_EQ(cache.at("cached"), c.cached);
+        EXPECT_EQ(cache.at("reason"), c.reason);
+    }
 }
 
 TEST(FilegenCheck, TellsItsVersionOnOneLine)

@@ -90,7 +90,12 @@ TEST(FilegenCheck, ChecksRandomBytesAgainstStatedSettings)
                           "stated, the rest inferred)",
                           "damaged:   first difference at offset 0 in section 0: expected 0x00, found 0x52 'R'",
                           "damaged:   99,629 bytes in 1 of 1 section",
-                          "damaged:   range at offset 0, 100,000 bytes"}));
+                          "damaged:   range at offset 0, 100,000 bytes",
+                          "blocks:    0 bytes intact, 0 overwritten, 0 changed, 100,000 lost (in blocks of 4,096 "
+                          "bytes)",
+                          "capacity:  the medium holds the file's data from its start up to offset 0, of 100,000 "
+                          "bytes",
+                          CONSTANT_FILL_NOTE, SIZE_NOT_STATED_NOTE}));
 }
 
 TEST(FilegenCheck, TakesAnEmptyFileForIntact)
@@ -107,7 +112,7 @@ TEST(FilegenCheck, TakesAnEmptyFileForIntact)
     ASSERT_TRUE(report_without_timing(checked.output, report));
     EXPECT_EQ(report, (std::vector<std::string>{"file:      " + path + ", 0 bytes",
                                                 "settings:  none to infer: the file is empty",
-                                                "intact:    0 bytes in 0 sections"}));
+                                                "intact:    0 bytes in 0 sections", SIZE_NOT_STATED_NOTE}));
 }
 
 TEST(FilegenCheck, ShowsItsUsageOnHelp)

@@ -62,6 +62,18 @@ std::string describe(const format::FileLayout& fill)
     return text + (fill.checkpoints ? ", checkpoints" : ", bare");
 }
 
+format::FileLayout layout_of(const FillChoice& made)
+{
+    switch (made.kind) {
+    case FillKind::alphabet:
+        return letters(made.letter_period);
+    case FillKind::character:
+        return character(made.byte, made.checkpoints);
+    default:
+        return zero_fill(made.checkpoints);
+    }
+}
+
 std::string describe(const std::optional<format::FileLayout>& fill)
 {
     return fill ? describe(*fill) : "none";
@@ -145,18 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadingCase{"Zeros", 65536, ZEROS, zero_fill(true), character(0, true)},
         ReadingCase{"ZerosInOneWholeSection", 1000000, ZEROS, zero_fill(true), character(0, true)},
-        ReadingCase{"ZerosWithoutCheckpoints", 2500001, BARE_ZEROS, zero_fill(false), character(0, false)},
         // The first blank of the checkpoint, and nothing else.
         ReadingCase{"OneByte", 1, ZEROS, zero_fill(true), character(0, true)},
         ReadingCase{"Character0", 65536, made_character(0, true), zero_fill(true), character(0, true)},
         ReadingCase{"Character42", 999999, made_character(42, true), character(42, true), std::nullopt},
-        ReadingCase{"Character42WithoutCheckpoints", 2500001, made_character(42, false), character(42, false),
-                    std::nullopt},
         ReadingCase{"Character65", 65536, made_character(65, true), character(65, true),
                     letters(format::LONGER_THAN_ANY_SECTION)},
-        // The writer never leaves the checkpoints out of the alphabet.
-        ReadingCase{"Character65WithoutCheckpoints", 65536, made_character(65, false), character(65, false),
-                    std::nullopt},
         ReadingCase{"EveryByte", 2500001, made_letters(1), letters(1), std::nullopt},
         ReadingCase{"EverySevenBytes", 999999, made_letters(7), letters(7), std::nullopt},
         ReadingCase{"EverySevenBytesInATinyFile", 24, made_letters(7), letters(7), std::nullopt},
@@ -192,8 +198,14 @@ TEST_P(InferLayoutAtEverySize, RebuildsTheFile)
         if (GetParam().offered_period)
             made.letter_period = offered_period(size);
         const std::string file = expected_file(size, made);
+        // Without checkpoints these are one byte value throughout: what the
+        // user states is all that tells them from a medium that lost its
+        // data.
+        StatedSettings stated;
+        stated.has_checkpoints = !made.checkpoints;
+        stated.checkpoints = made.checkpoints;
 
-        const Inference inference = infer(file);
+        const Inference inference = infer(file, stated);
 
         ASSERT_TRUE(inference.recognised);
         EXPECT_EQ(inference.expected.layout.section_size, section_size_of(size));
@@ -236,7 +248,12 @@ TEST_P(InferLayoutOfADamagedHead, ReadsItAsTheIntactFile)
 {
     const DamagedHeadCase& c = GetParam();
     std::string file = expected_file(c.size, c.made);
-    const Inference intact = infer(file);
+    // Intact, a file without checkpoints is one byte value throughout, and
+    // read as such only when stated.
+    StatedSettings checkpoints_off;
+    checkpoints_off.has_checkpoints = !c.made.checkpoints;
+    checkpoints_off.checkpoints = false;
+    const Inference intact = infer(file, checkpoints_off);
     ASSERT_TRUE(intact.recognised);
     ASSERT_NE(file.at(c.offset), c.value);
     file[c.offset] = c.value;
@@ -273,6 +290,44 @@ std::string noise(std::size_t count)
     for (char& value : bytes)
         value = static_cast<char>(byte(generator));
     return bytes;
+}
+
+// Sections sampled as the checker samples a file of `sections` full ones,
+// those in [lost_from, lost_to) holding nothing but `lost`.
+SectionSamples samples_of_a_loss(std::uint64_t sections, const FillChoice& made, std::uint64_t lost_from,
+                                 std::uint64_t lost_to, char lost)
+{
+    SectionSamples samples;
+    for (const std::uint64_t k : sampled_sections(sections)) {
+        const std::size_t length = k < FIRST_SAMPLED ? SECTION : SPREAD_SAMPLE_BYTES;
+        const std::string bytes = k >= lost_from && k < lost_to
+                                      ? std::string(length, lost)
+                                      : expected_section(sections * SECTION, SECTION, made, k).substr(0, length);
+        samples.push_back({k * SECTION, std::vector<unsigned char>(bytes.begin(), bytes.end())});
+    }
+    return samples;
+}
+
+// A file of four thousand sections that lost 95 % of them at its head,
+// its middle or its tail: the few sampled sections that kept their data
+// outweigh all those that hold one byte value.
+TEST(CheckInference, ReadsAFileThatLostAlmostAllFromTheSectionsThatKeptTheirData)
+{
+    constexpr std::uint64_t SECTIONS = 4000;
+    constexpr std::uint64_t LOST = SECTIONS * 95 / 100;
+    const FillChoice fills[] = {made_letters(10000), ZEROS, made_character(42, true)};
+    const std::uint64_t starts[] = {0, (SECTIONS - LOST) / 2, SECTIONS - LOST};
+    for (const FillChoice& made : fills) {
+        for (const std::uint64_t start : starts) {
+            for (const char lost : {'\0', '\xff'}) {
+                SCOPED_TRACE(testing::Message() << "lost from section " << start << " to " << static_cast<int>(lost));
+                const Inference inference = infer_layout(
+                    samples_of_a_loss(SECTIONS, made, start, start + LOST, lost), SECTIONS * SECTION, {});
+                ASSERT_TRUE(inference.recognised);
+                EXPECT_EQ(describe(inference.expected.layout), describe(layout_of(made)));
+            }
+        }
+    }
 }
 
 TEST(CheckInference, DoesNotRecogniseRandomBytes)
@@ -390,6 +445,52 @@ INSTANTIATE_TEST_SUITE_P(
                    character(42, true), 70000, 70000},
         StatedCase{"FillOfRandomBytes", noise(100000), stated_fill(format::FILL_ZERO), zero_fill(true), 100000, 100000}),
     [](const testing::TestParamInfo<StatedCase>& info) { return std::string(info.param.name); });
+
+struct OneValueCase {
+    const char* name;
+    std::string file;
+    unsigned char value;
+    friend void PrintTo(const OneValueCase& c, std::ostream* stream) { *stream << c.name; }
+};
+
+class OneValueFile : public testing::TestWithParam<OneValueCase> {};
+
+// Nothing but one byte value is what a medium returns that lost the data,
+// or a sparse file: no test data, unless the user says it was written so.
+TEST_P(OneValueFile, IsNotTakenForTestDataUnlessItsFillIsStated)
+{
+    const OneValueCase& c = GetParam();
+
+    const Inference unstated = infer(c.file);
+    const Inference stated = infer(c.file, stated_character(c.value));
+
+    EXPECT_FALSE(unstated.recognised);
+    EXPECT_EQ(unstated.why_not, Unrecognised::one_value);
+    EXPECT_EQ(unstated.value, c.value);
+    ASSERT_TRUE(stated.recognised);
+    EXPECT_TRUE(same_bytes(expected_file(c.file.size(), as_choice(stated.expected.layout)), c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckInference, OneValueFile,
+    testing::Values(OneValueCase{"ZerosWithoutCheckpoints", expected_file(2500001, BARE_ZEROS), 0},
+                    OneValueCase{"Character42WithoutCheckpoints", expected_file(2500001, made_character(42, false)), 42},
+                    OneValueCase{"Character65WithoutCheckpoints", expected_file(65536, made_character(65, false)), 65},
+                    OneValueCase{"OneByte", "x", 'x'},
+                    // Past the nine blanks a checkpoint starts with.
+                    OneValueCase{"TenBlanks", std::string(10, ' '), ' '},
+                    OneValueCase{"ErasedFlash", std::string(12000000, '\xff'), 0xff}),
+    [](const testing::TestParamInfo<OneValueCase>& info) { return std::string(info.param.name); });
+
+// A few blanks are the head of a checkpoint: a file of them is one.
+TEST(CheckInference, ReadsAFewBlanksAsTheHeadOfACheckpoint)
+{
+    for (std::size_t size = 1; size <= 9; ++size) {
+        const Inference inference = infer(std::string(size, ' '));
+        ASSERT_TRUE(inference.recognised) << size << " blanks";
+        EXPECT_EQ(describe(inference.expected.layout), describe(zero_fill(true))) << size << " blanks";
+    }
+}
 
 TEST(CheckInference, RecognisesNoLettersWhereTheAlphabetIsStatedButNoneShow)
 {

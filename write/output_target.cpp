@@ -42,7 +42,7 @@ bool create_file(const WriteRequest& request, Output& output)
 void tell(const std::string& message)
 {
     std::fflush(stdout);
-    std::fprintf(stderr, "filegen-write: %s\n", message.c_str());
+    platform::print(stderr, "filegen-write: %s\n", message.c_str());
 }
 
 bool open_output(const WriteRequest& request, bool output_was_open, Output& output)

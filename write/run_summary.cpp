@@ -37,8 +37,8 @@ void print_summary(std::FILE* stream, const RunSummary& summary)
 {
     const std::uint64_t written = summary.result.written;
     const double rate = summary.seconds > 0 ? static_cast<double>(written) / summary.seconds : 0;
-    std::fprintf(stream, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
-                 summary.output.shown_name.c_str(), summary.seconds, text::megabytes_per_second(rate).c_str());
+    platform::print(stream, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
+                    summary.output.shown_name.c_str(), summary.seconds, text::megabytes_per_second(rate).c_str());
     report_write_speed(stream, summary.regions);
 }
 

@@ -84,6 +84,11 @@ FileHandle standard_output_for_writing()
     return STDOUT_FILENO;
 }
 
+void let_readers_in()
+{
+    // The run's lock keeps other runs out, never a reader.
+}
+
 bool creation_failed_as_existing()
 {
     return last_creation_found_existing;

@@ -12,6 +12,14 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
+Launch checker_launch(const std::vector<std::string>& arguments)
+{
+    Launch launch;
+    launch.program = FILEGEN_CHECK_BINARY;
+    launch.arguments = arguments;
+    return launch;
+}
+
 ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments)
 {
     if (refused.empty())
@@ -54,3 +62,8 @@ testing::AssertionResult report_without_timing(const std::string& report, std::v
     lines.pop_back();
     return testing::AssertionSuccess();
 }
+
+const std::string CONSTANT_FILL_NOTE = "note:      a fill of one byte value cannot show data a medium lost to that byte: "
+                                       "such blocks read as intact";
+const std::string SIZE_NOT_STATED_NOTE =
+    "note:      the size was not stated (--size): a file cut short at a section boundary looks whole";

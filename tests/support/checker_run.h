@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/terminal_session.h"
 
 // filegen-check with `arguments`, stdout and stderr pipes (or stderr a
 // terminal).
 ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error_on_terminal = false);
+
+// filegen-check with `arguments` in a session on a pseudo-terminal of its
+// own, for the tests that watch its system calls.
+Launch checker_launch(const std::vector<std::string>& arguments);
 
 // filegen-check with `arguments`, with the system calls named in `refused`
 // (comma-separated; none when empty) failing as on a kernel without them.
@@ -23,3 +28,7 @@ ProgramOutcome run_checker_in_shell(const std::string& script, const std::vector
 // must be there, and the speed line after it when anything was read, both
 // well formed; `lines` holds the others.
 testing::AssertionResult report_without_timing(const std::string& report, std::vector<std::string>& lines);
+
+// The notes on what a check cannot see, as the report gives them.
+extern const std::string CONSTANT_FILL_NOTE;
+extern const std::string SIZE_NOT_STATED_NOTE;
