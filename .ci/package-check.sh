@@ -2,9 +2,9 @@
 # Checks the manual pages with all of groff's warnings on, builds the Debian
 # package from its preset, installs it on this machine (as root), and checks
 # what it installed: the program shows its usage text, the checker tells an
-# intact file from a damaged one, and the manual pages are found and
-# rendered. Takes the package off again at the end. Prints PASS or
-# FAIL per check and exits non-zero when any check failed.
+# intact file from a damaged one, the manual pages are found and rendered,
+# and bash loads the completion. Takes the package off again at the end.
+# Prints PASS or FAIL per check and exits non-zero when any check failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source_root=$PWD
@@ -99,7 +99,7 @@ expect_check "a damaged file" 1 '^damaged:   first difference at offset 50 in se
 declare -A headings=(
     [filegen]='NAME|SYNOPSIS|DESCRIPTION|FILE FORMAT|EXIT STATUS|ENVIRONMENT|EXAMPLES'
     [filegen-check]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|EXIT STATUS|EXAMPLES'
-    [filegen-write]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|DIFFERENCES FROM FILEGEN|EXIT STATUS|EXAMPLES'
+    [filegen-write]='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|OUTPUT|JSON SUMMARY|DIFFERENCES FROM FILEGEN|EXIT STATUS|EXAMPLES|NOTES'
 )
 for name in filegen filegen-check filegen-write; do
     page=/usr/share/man/man1/$name.1.gz
@@ -121,6 +121,17 @@ for name in filegen filegen-check filegen-write; do
     else
         fail "man -l renders $page (status $status, sections missing: ${missing[*]})"
         cat "$scratch/page.err"
+    fi
+done
+
+# The completion: found under each program's name, as bash looks for it,
+# and loaded by bash.
+for name in filegen filegen-check filegen-write; do
+    completion=/usr/share/bash-completion/completions/$name
+    if [[ -e $completion ]] && bash -c 'source "$1" && complete -p "$2"' bash "$completion" "$name" >/dev/null 2>&1; then
+        pass "bash loads the completion of $name: $completion"
+    else
+        fail "bash loads the completion of $name ($completion)"
     fi
 done
 

@@ -366,7 +366,7 @@ for index in "${!names[@]}"; do
     fi
 
     rm -f "$name"
-    timeout 60 "$wine" "$writer64" --size 1M --fill alphabet "$name" </dev/null >names.out 2>names.err
+    timeout 60 "$wine" "$writer64" --size 1MB --fill alphabet "$name" </dev/null >names.out 2>names.err
     status=$?
     if ((status == 0)) && has_size "$name" 1000000 && grep -qF "wrote 1,000,000 bytes to $name in " names.out; then
         pass "writer given $name: made under that name, named in UTF-8 in its summary, status 0"
@@ -402,7 +402,7 @@ long_dir=$part/$part/$part/$part
 long_path=$long_dir/$(printf 'f%.0s' {1..12}).dat
 mkdir -p "$long_dir"
 long_windows="$scratch_windows\\${long_path//\//\\}"
-timeout 60 "$wine" "$writer64" --size 2M --fill alphabet "$long_path" </dev/null >long.out 2>long.err
+timeout 60 "$wine" "$writer64" --size 2MB --fill alphabet "$long_path" </dev/null >long.out 2>long.err
 status=$?
 if ((${#long_path} == 300 && status == 0)) && has_size "$long_path" 2000000; then
     pass "writer: a relative path of 300 characters, status 0"
@@ -427,7 +427,7 @@ done
 # behind the writing, one at the end.
 flushes_of() { grep -Ec "^[0-9]+ +f(data)?sync\([0-9]+<[^>]*/$1>\) += 0" "$2"; }
 strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o writer-flush.trace \
-    timeout 60 "$wine" "$writer64" --size 100M flushed.dat </dev/null >flushed.out 2>flushed.err
+    timeout 60 "$wine" "$writer64" --size 100MB flushed.dat </dev/null >flushed.out 2>flushed.err
 status=$?
 flushes=$(flushes_of flushed.dat writer-flush.trace)
 if ((status == 0 && flushes >= 2)) && grep -q '^wrote 100,000,000 bytes to flushed.dat in ' flushed.out; then
@@ -473,14 +473,14 @@ fi
 
 # A check beside the writing: the writer is stopped with its file open and
 # part written, and the checker opens and reads what is there.
-"$wine" "$writer64" --size 1G --fill alphabet beside.dat </dev/null >beside-writer.out 2>&1 &
+"$wine" "$writer64" --size 1GB --fill alphabet beside.dat </dev/null >beside-writer.out 2>&1 &
 writer_pid=$!
 for _ in $(seq 300); do
     [[ -s beside.dat ]] && break
     sleep 0.1
 done
 kill -STOP "$writer_pid"
-check_run beside --size 1G --fill alphabet beside.dat
+check_run beside --size 1GB --fill alphabet beside.dat
 # Its end is of no interest, and not to be reported by the shell.
 {
     kill -KILL "$writer_pid"
@@ -508,7 +508,7 @@ else
     fail "console events: Ctrl+C taken once, then left to the default; a close after it held (status $status)"
     show close.out
 fi
-timeout 60 "$wine" "$close_check" mid-write --size 300M closed.dat </dev/null >close.out 2>close.err
+timeout 60 "$wine" "$close_check" mid-write --size 300MB closed.dat </dev/null >close.out 2>close.err
 status=$?
 closed_size=$(stat -c %s closed.dat 2>/dev/null || echo 0)
 if ((status == control_c_exit && closed_size > 0 && closed_size < 300000000 && closed_size % 1000000 == 0)) &&
@@ -519,7 +519,7 @@ else
     show close.err
 fi
 rm -f closed.dat
-timeout 60 "$wine" "$close_check" at-start --size 300M unwritten.dat </dev/null >close.out 2>close.err
+timeout 60 "$wine" "$close_check" at-start --size 300MB unwritten.dat </dev/null >close.out 2>close.err
 status=$?
 if ((status == control_c_exit)) && [[ ! -e unwritten.dat ]] &&
     grep -q '^filegen-write: interrupted; unwritten.dat removed, nothing was written' close.err; then
@@ -527,6 +527,20 @@ if ((status == control_c_exit)) && [[ ! -e unwritten.dat ]] &&
 else
     fail "console closed before writing: the empty file removed, ended as by Ctrl+C (status $status)"
     show close.err
+fi
+
+# --- The writer to standard output -----------------------------------------
+
+# Standard output in binary mode: a fill of line feeds arrives as it was
+# written, not with a carriage return before each.
+timeout 60 "$wine" "$writer64" --char 10 --size 1000000 - </dev/null >stream.dat 2>writer.err
+status=$?
+if ((status == 0)) && (($(stat -c %s stream.dat) == 1000000)) && (($(tr -cd '\r' <stream.dat | wc -c) == 0)) &&
+    grep -q '^wrote 1,000,000 bytes to standard output in ' writer.err; then
+    pass "writer: - writes the file to standard output byte for byte, the summary to stderr, status 0"
+else
+    fail "writer: - writes the file to standard output byte for byte (status $status)"
+    show writer.err
 fi
 
 finish "Windows check"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/check_settings.h"
+#include "companion/progress_line.h"
 
 namespace check {
 
@@ -20,14 +21,15 @@ struct CheckRequest {
     bool json = false;
     // Where to draw the read speed and the damage along the file, as SVG.
     const char* plot_path = nullptr;
+    companion::ProgressWish progress = companion::ProgressWish::automatic;
     bool help = false;
     bool version = false;
 };
 
 // Reads the command line into `request`; on a mistake returns false with
-// `error` saying what is wrong (valid until the next call). The order of
-// `argv` may change: options and the file name may come in any order.
-bool parse_check_options(int argc, char** argv, CheckRequest& request, const char*& error);
+// `error` saying what is wrong. The order of `argv` may change: options and
+// the file name may come in any order.
+bool parse_check_options(int argc, char** argv, CheckRequest& request, std::string& error);
 
 // Whether the request names standard input rather than a file.
 bool reads_standard_input(const CheckRequest& request);

@@ -1,11 +1,14 @@
 #include "check/json_report.h"
 
-#include "check/json_writer.h"
 #include "generate/fills.h"
+#include "speed/region_json.h"
+#include "text/json_writer.h"
 
 namespace check {
 
 namespace {
+
+using text::JsonWriter;
 
 const char* source(bool stated)
 {
@@ -84,28 +87,6 @@ void write_ranges(JsonWriter& json, const char* key, const RangeList& ranges)
     json.end_array();
 }
 
-// The read speed and the marks of every region, in order of offset.
-void write_regions(JsonWriter& json, const std::vector<speed::Region>& regions)
-{
-    json.begin_array("regions");
-    for (const speed::Region& region : regions) {
-        json.begin_object();
-        json.number("offset", region.offset);
-        json.number("length", region.length);
-        json.number("bytes_read", region.bytes);
-        json.real("seconds", region.seconds);
-        if (region.timed())
-            json.number("bytes_per_second", static_cast<std::uint64_t>(region.bytes_per_second() + 0.5));
-        else
-            json.null("bytes_per_second");
-        json.boolean("damaged", (region.marks & speed::MARK_DAMAGED) != 0);
-        json.boolean("misplaced", (region.marks & speed::MARK_MISPLACED) != 0);
-        json.boolean("unreadable", (region.marks & speed::MARK_UNREADABLE) != 0);
-        json.end_object();
-    }
-    json.end_array();
-}
-
 void write_byte(JsonWriter& json, const char* key, int byte)
 {
     if (byte == END_OF_FILE)
@@ -116,13 +97,10 @@ void write_byte(JsonWriter& json, const char* key, int byte)
 
 void write_subject(JsonWriter& json, const CheckedSubject& subject)
 {
-    const std::string_view path = subject.stream ? std::string_view{} : std::string_view{subject.path};
     if (subject.stream)
         json.null("file");
-    else if (is_valid_utf8(path))
-        json.string("file", path);
     else
-        json.string("file_hex", hex_bytes(path));
+        json.path("file", subject.path);
     json.boolean("stream", subject.stream);
     if (subject.stream)
         json.null("size_when_opened");
@@ -287,7 +265,7 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_object();
     json.number("bytes_read", result.bytes_read);
     json.real("seconds", result.seconds);
-    write_regions(json, result.regions.regions());
+    speed::write_regions(json, result.regions.regions(), "bytes_read", true);
     json.end_object();
     return json.text() + "\n";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generate/fills.h"
+#include "text/escaped_name.h"
 #include "text/number_text.h"
 
 namespace check {
@@ -201,7 +202,7 @@ bool nothing_wrong(const VerifyResult& result)
 
 void report_file(const char* path, std::uint64_t file_size)
 {
-    platform::print(stdout, "file:      %s, %s\n", path, byte_count(file_size).c_str());
+    platform::print(stdout, "file:      %s, %s\n", text::escaped_name(path).c_str(), byte_count(file_size).c_str());
 }
 
 void report_stream()

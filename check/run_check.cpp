@@ -13,6 +13,8 @@
 #include "check/report.h"
 #include "check/sampling.h"
 #include "check/verify.h"
+#include "companion/output_stream.h"
+#include "companion/usage.h"
 #include "generate/fills.h"
 #include "platform/platform.h"
 #include "speed/plot_file.h"
@@ -53,7 +55,7 @@ bool asks_for_json(int argc, char** argv)
 // would take a status for a report nobody saw.
 int written(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!companion::all_written(stdout)) {
         std::fprintf(stderr, "filegen-check: cannot write the report to standard output\n");
         return TROUBLE;
     }
@@ -182,7 +184,7 @@ Reading read_and_verify(Subject& subject, const CheckRequest& request, const Set
     const ExpectedFile& expected = settled.inference.expected;
     if (source.allocate(expected.layout.section_size))
         reading.result = verify_file(source, subject.size, expected,
-                                     {request.list_all, settled.to_the_end});
+                                     {request.list_all, settled.to_the_end, request.progress});
     else
         reading.result.out_of_memory = true;
     // Past the cache, the kernel writes pages still being written out
@@ -298,9 +300,9 @@ int run_check(int argc, char** argv)
 {
     failures_as_json = asks_for_json(argc, argv);
     CheckRequest request;
-    const char* error = nullptr;
+    std::string error;
     if (!parse_check_options(argc, argv, request, error)) {
-        fail("%s", error);
+        fail("%s", error.c_str());
         std::fprintf(stderr, "Try 'filegen-check --help'.\n");
         return TROUBLE;
     }
@@ -309,7 +311,7 @@ int run_check(int argc, char** argv)
         return written(INTACT);
     }
     if (request.version) {
-        std::puts("filegen-check (filegen) " FILEGEN_VERSION);
+        std::fputs(companion::version_line("filegen-check").c_str(), stdout);
         return written(INTACT);
     }
     if (request.plot_path != nullptr)

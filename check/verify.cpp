@@ -7,8 +7,8 @@
 #include "check/checkpoint_reader.h"
 #include "check/block_classifier.h"
 #include "check/expected_sections.h"
-#include "check/progress.h"
 #include "check/section_reading.h"
+#include "companion/progress_line.h"
 #include "platform/platform.h"
 #include "util/pages.h"
 
@@ -106,7 +106,10 @@ VerifyResult Verification::run()
         return std::move(result_);
     }
     std::uint64_t& expected_size = layout_.file_size;
-    Progress progress = begin_progress(options_.to_the_end ? 0 : std::min(file_size_, expected_size));
+    companion::ProgressLine progress =
+        companion::begin_progress("checked", options_.progress,
+                                  options_.to_the_end ? std::nullopt
+                                                      : std::optional(std::min(file_size_, expected_size)));
     // Each section is timed from the end of the one before: the reads on
     // their way, the waits and the comparison, as the speed a user sees.
     double section_started = progress.started;
@@ -153,7 +156,7 @@ VerifyResult Verification::run()
     result_.displaced = tally.displaced();
     result_.displacements = read_displacements(result_.displaced, expected_size, layout_.section_size);
     count_extra_bytes();
-    result_.seconds = end_progress(progress);
+    result_.seconds = companion::end_progress(progress, result_.read_end);
     return std::move(result_);
 }
 

@@ -13,6 +13,7 @@
 #include "check/check_settings.h"
 #include "check/damage.h"
 #include "check/displacement.h"
+#include "companion/progress_line.h"
 #include "speed/region_record.h"
 
 namespace check {
@@ -93,6 +94,7 @@ struct VerifyOptions {
     // The expected size is unknown: the file is whatever the stream holds
     // up to its end, and the layout's file size is not used.
     bool to_the_end = false;
+    companion::ProgressWish progress = companion::ProgressWish::automatic;
 };
 
 // Checks the bytes of `source`, `file_size` of them as the file was when

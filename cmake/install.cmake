@@ -1,5 +1,6 @@
 # What `cmake --install` and the packages put in place: the programs, and
-# beside them their manual pages on Linux or a short text of use on Windows.
+# beside them their manual pages and bash completion on Linux or a short
+# text of use on Windows.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -44,4 +45,13 @@ else()
     endforeach()
     add_custom_target(manual_pages ALL DEPENDS ${filegen_compressed_pages})
     install(FILES ${filegen_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # The bash completion of the three programs, one file that bash finds
+    # under each program's name when it is first completed.
+    set(filegen_completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    install(FILES completion/filegen.bash DESTINATION ${filegen_completions} RENAME filegen)
+    foreach(program filegen-check filegen-write)
+        install(CODE "file(CREATE_LINK filegen
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${filegen_completions}/${program}\" SYMBOLIC)")
+    endforeach()
 endif()

@@ -33,6 +33,12 @@ namespace platform {
 // Whether standard output is open; asked before prepare_process(), which
 // puts the null device in the place of a closed one.
 bool standard_output_is_open();
+// Whether standard output is a console, where file data would only garble
+// the screen.
+bool standard_output_is_console();
+// Standard output, to be written like a file created for writing (in
+// binary mode, where the platform has another).
+FileHandle standard_output_for_writing();
 
 // Process set-up, before anything else runs: reopens closed standard
 // descriptors on the null device and ignores a broken pipe.

@@ -5,51 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/request_text.h"
+
 using namespace check;
 
 namespace {
-
-std::string fill_name(std::int32_t mode)
-{
-    switch (mode) {
-    case format::FILL_ALPHABET:
-        return "alphabet";
-    case format::FILL_CHAR:
-        return "char";
-    default:
-        return "zero";
-    }
-}
-
-// What a command line asked for, one word per thing stated.
-std::string describe(const CheckRequest& request)
-{
-    const StatedSettings& stated = request.stated;
-    std::string text = "file=" + std::string(request.path ? request.path : "(none)");
-    if (stated.has_fill_mode)
-        text += " fill=" + fill_name(stated.fill_mode);
-    if (stated.has_letter_period)
-        text += " period=" + std::to_string(stated.letter_period);
-    if (stated.has_fill_byte)
-        text += " char=" + std::to_string(stated.fill_byte);
-    if (stated.has_checkpoints)
-        text += stated.checkpoints ? " checkpoints=on" : " checkpoints=off";
-    if (stated.has_size)
-        text += " size=" + std::to_string(stated.size);
-    if (request.list_all)
-        text += " all";
-    if (request.cached)
-        text += " cached";
-    if (request.json)
-        text += " json";
-    if (request.plot_path)
-        text += " plot=" + std::string(request.plot_path);
-    if (request.help)
-        text += " help";
-    if (request.version)
-        text += " version";
-    return text;
-}
 
 // The request described, or "error: " and the message.
 std::string parse(std::vector<std::string> arguments)
@@ -60,9 +20,9 @@ std::string parse(std::vector<std::string> arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     check::CheckRequest request;
-    const char* error = nullptr;
+    std::string error;
     if (!check::parse_check_options(static_cast<int>(arguments.size()), argv.data(), request, error))
-        return "error: " + std::string(error ? error : "(no message)");
+        return "error: " + error;
     return describe(request);
 }
 
@@ -91,9 +51,10 @@ TEST(ParseCheckOptions, ReadsWhatACommandLineStates)
         {{"--checkpoints=on", "f"}, "file=f checkpoints=on"},
         {{"--size", "0", "f"}, "file=f size=0"},
         {{"--size=18446744073709551615", "f"}, "file=f size=18446744073709551615"},
-        {{"--size", "4K", "f"}, "file=f size=4000"},
+        {{"--size", "4K", "f"}, "file=f size=4096"},
+        {{"--size", "4KB", "f"}, "file=f size=4000"},
         {{"--size", "4KiB", "f"}, "file=f size=4096"},
-        {{"--size=2T", "f"}, "file=f size=2000000000000"},
+        {{"--size=2TB", "f"}, "file=f size=2000000000000"},
         {{"--size=16777215TiB", "f"}, "file=f size=18446742974197923840"},
         {{"f", "--all"}, "file=f all"},
         {{"--cached", "--json", "f"}, "file=f cached json"},
@@ -116,8 +77,10 @@ TEST(ParseCheckOptions, ReadsWhatACommandLineStates)
 
 TEST(ParseCheckOptions, SaysWhatIsWrongWithACommandLine)
 {
-    const std::string SIZE_ERROR = "error: --size takes a whole number of bytes up to 18446744073709551615, "
-                                   "optionally with K, M, G, T, KiB, MiB, GiB or TiB after it, not ";
+    const std::string SIZE_ERROR = "error: --size takes a whole number of bytes up to 18446744073709551615, a unit "
+                                   "after it if wished, not ";
+    const std::string UNITS = "\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB are powers of 1024; KB, MB, GB, "
+                              "TB, PB and KD, MD, GD, TD, PD powers of 1000; k, m, g, t are K, M, G, T.";
     const OptionsCase cases[] = {
         {{}, "error: no file named"},
         {{"--all"}, "error: no file named"},
@@ -145,16 +108,17 @@ TEST(ParseCheckOptions, SaysWhatIsWrongWithACommandLine)
         {{"--char", "-1", "f"}, "error: --char takes a whole number from 0 to 255, not '-1'"},
         {{"--char", "A", "f"}, "error: --char takes a whole number from 0 to 255, not 'A'"},
         {{"--checkpoints", "yes", "f"}, "error: --checkpoints takes on or off, not 'yes'"},
-        {{"--size", "18446744073709551616", "f"}, SIZE_ERROR + "'18446744073709551616'"},
-        {{"--size", "16777216TiB", "f"}, SIZE_ERROR + "'16777216TiB'"},
-        {{"--size", "1e6", "f"}, SIZE_ERROR + "'1e6'"},
-        {{"--size", "4k", "f"}, SIZE_ERROR + "'4k'"},
-        {{"--size", "1.5G", "f"}, SIZE_ERROR + "'1.5G'"},
-        {{"--size", "", "f"}, SIZE_ERROR + "''"},
+        {{"--size", "18446744073709551616", "f"}, SIZE_ERROR + "'18446744073709551616'" + UNITS},
+        {{"--size", "16777216TiB", "f"}, SIZE_ERROR + "'16777216TiB'" + UNITS},
+        {{"--size", "1e6", "f"}, SIZE_ERROR + "'1e6'" + UNITS},
+        {{"--size", "4p", "f"}, SIZE_ERROR + "'4p'" + UNITS},
+        {{"--size", "1.5G", "f"}, SIZE_ERROR + "'1.5G'" + UNITS},
+        {{"--size", "", "f"}, SIZE_ERROR + "''" + UNITS},
         // A fill stated twice over, two different ways.
-        {{"--fill", "zero", "--char", "5", "f"}, "error: --char does not go with the fill stated before it"},
-        {{"--period", "7", "--fill", "char", "f"}, "error: --fill does not go with the fill stated before it"},
-        {{"--char", "5", "--period", "7", "f"}, "error: --period does not go with the fill stated before it"},
+        {{"--fill", "zero", "--char", "5", "f"}, "error: --char goes with --fill char only"},
+        {{"--period", "7", "--fill", "char", "f"}, "error: --period goes with --fill alphabet only"},
+        {{"--char", "5", "--period", "7", "f"}, "error: --period goes with --fill alphabet only"},
+        {{"--fill", "zero", "--fill", "char", "f"}, "error: --fill is stated twice, as zero and as char"},
     };
     for (const OptionsCase& c : cases)
         EXPECT_EQ(parse(c.arguments), c.outcome) << testing::PrintToString(c.arguments);

@@ -1,13 +1,15 @@
 // filegen-check's progress line: drawn on a console for a large file and
-// wiped before the report, and never drawn where no one watches it.
+// wiped before the report, never drawn where no one watches it unless
+// asked for, and never when told to be quiet.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/checker_run.h"
+#include "tests/support/progress_lines.h"
+#include "tests/support/writer_run.h"
 #include "tests/support/written_files.h"
 
 namespace {
@@ -17,38 +19,6 @@ constexpr std::uint64_t LARGE_FILE = 100000000;
 constexpr std::uint64_t SMALL_FILE = 65536;
 
 const FillChoice ZEROS{FillKind::zero, 0, 0, true};
-
-std::vector<std::string> split_at_returns(const std::string& text)
-{
-    std::vector<std::string> pieces{""};
-    for (const char byte : text) {
-        if (byte == '\r')
-            pieces.emplace_back();
-        else
-            pieces.back() += byte;
-    }
-    return pieces;
-}
-
-// One line or more, each drawn from the start of the line, then the line
-// blanked and the cursor back at its start.
-testing::AssertionResult drawn_and_wiped(const std::string& error_output)
-{
-    static const std::regex line(
-        "checked [0-9,]+ bytes +[0-9]{1,3}%  [0-9,]+\\.[0-9] MB/s  [0-9]+:[0-9]{2}:[0-9]{2} left +");
-    const std::vector<std::string> pieces = split_at_returns(error_output);
-    if (pieces.size() < 4 || !pieces.front().empty() || !pieces.back().empty())
-        return testing::AssertionFailure() << "no line drawn and wiped in " << testing::PrintToString(error_output);
-    if (pieces[pieces.size() - 2] != std::string(79, ' '))
-        return testing::AssertionFailure() << "the last line is not wiped in " << testing::PrintToString(error_output);
-    for (std::size_t i = 1; i + 2 < pieces.size(); ++i) {
-        if (!std::regex_match(pieces[i], line))
-            return testing::AssertionFailure() << "not a progress line: " << testing::PrintToString(pieces[i]);
-        if (pieces[i].size() > 79)
-            return testing::AssertionFailure() << "wider than the wipe: " << testing::PrintToString(pieces[i]);
-    }
-    return testing::AssertionSuccess();
-}
 
 class CheckProgress : public WithWrittenFiles<testing::Test> {};
 
@@ -60,7 +30,7 @@ TEST_F(CheckProgress, DrawsTheLineOnAConsoleAndWipesItBeforeTheReport)
     const ProgramOutcome checked = run_checker({path}, true);
 
     EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.output;
-    EXPECT_TRUE(drawn_and_wiped(checked.error));
+    EXPECT_TRUE(drawn_and_wiped(checked.error, "checked"));
     EXPECT_NE(checked.output.find("\nintact:    100,000,000 bytes in 100 sections\n"), std::string::npos)
         << checked.output;
 }
@@ -85,6 +55,34 @@ TEST_F(CheckProgress, DrawsNoLineForASmallFile)
 
     EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.output;
     EXPECT_EQ(checked.error, "");
+}
+
+TEST_F(CheckProgress, DrawsNoLineWhenQuiet)
+{
+    const std::string path = files->path_of(LARGE_FILE, ZEROS);
+    ASSERT_FALSE(path.empty());
+
+    const ProgramOutcome checked = run_checker({"--quiet", path}, true);
+
+    EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.output;
+    EXPECT_EQ(checked.error, "");
+}
+
+TEST_F(CheckProgress, GivesPlainLinesOffAConsoleWhenAsked)
+{
+    const std::string path = files->path_of(SMALL_FILE, ZEROS);
+    ASSERT_FALSE(path.empty());
+
+    const ProgramOutcome checked = run_checker({"--progress", path});
+    // Longer than the head the settings come from: a stream read to its end.
+    const ProgramOutcome streamed =
+        run_checker_in_shell("\"$1\" --size 9MB - 2>/dev/null | \"$0\" --progress -", {writer_run({}).program});
+
+    EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.output;
+    EXPECT_TRUE(plain_lines(checked.error, "checked", "checked 65,536 bytes  100%"));
+    // A stream's size is unknown: no percent, no time left.
+    EXPECT_EQ(streamed.status, ExitStatus::exited(0)) << streamed.output;
+    EXPECT_TRUE(plain_lines(streamed.error, "checked", "checked 9,000,000 bytes"));
 }
 
 } // namespace

@@ -291,6 +291,7 @@ TEST_F(CheckerFindings, AReportThatCannotBeWrittenIsStatus2WithAMessage)
         {"exec \"$0\" \"$1\" >/dev/full", "filegen-check: cannot write the report to standard output\n"},
         {"exec \"$0\" --json \"$1\" >/dev/full", "filegen-check: cannot write the report to standard output\n"},
         {"exec \"$0\" \"$1\" >&-", "filegen-check: standard output is closed: the report cannot be written\n"},
+        {"exec \"$0\" --json \"$1\" >&-", "filegen-check: standard output is closed: the report cannot be written\n"},
     };
     for (const Case& c : cases) {
         const ProgramOutcome checked = run_checker_in_shell(c.script, {path});
@@ -306,7 +307,7 @@ TEST_F(CheckerFindings, ChecksAStreamFromAPipe)
     write_file(path, bytes.substr(0, 15 * SECTION));
 
     const ProgramOutcome intact = run_checker_in_shell("head -c 12000000 \"$1\" | \"$0\" -", {path});
-    const ProgramOutcome damaged = run_checker_in_shell("cat \"$1\" | \"$0\" --json --size 20M -", {path});
+    const ProgramOutcome damaged = run_checker_in_shell("cat \"$1\" | \"$0\" --json --size 20MB -", {path});
 
     EXPECT_EQ(intact.status, ExitStatus::exited(0)) << intact.output << intact.error;
     EXPECT_EQ(findings(intact),
@@ -382,8 +383,7 @@ TEST(FilegenCheck, TellsItsVersionOnOneLine)
     const ProgramOutcome checked = run_checker({"--version"});
 
     EXPECT_EQ(checked.status, ExitStatus::exited(0));
-    EXPECT_TRUE(checked.output.starts_with("filegen-check (filegen) ")) << checked.output;
-    EXPECT_EQ(std::count(checked.output.begin(), checked.output.end(), '\n'), 1);
+    EXPECT_EQ(checked.output, "filegen-check (filegen) " FILEGEN_VERSION "\n");
 }
 
 } // namespace

@@ -48,10 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SizeWithoutValue", {"out.dat", "--size"}, "--size needs a value"},
         RefusalCase{"SizeNotANumber",
                     {"--size", "lots", "out.dat"},
-                    "--size takes a number of bytes, with a unit if wished, or free, not 'lots'"},
+                    "--size takes a whole number of bytes up to 18446744073709551615, a unit after it if wished, or "
+                    "free, not 'lots'\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB are powers of 1024; KB, MB, "
+                    "GB, TB, PB and KD, MD, GD, TD, PD powers of 1000; k, m, g, t are K, M, G, T."},
         RefusalCase{"SizePast64Bits",
-                    {"--size", "18446744073709551616", "out.dat"},
-                    "--size takes a number of bytes, with a unit if wished, or free, not '18446744073709551616'"},
+                    {"--size", "16E", "out.dat"},
+                    "--size takes a whole number of bytes up to 18446744073709551615, a unit after it if wished, or "
+                    "free, not '16E'\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB are powers of 1024; KB, MB, "
+                    "GB, TB, PB and KD, MD, GD, TD, PD powers of 1000; k, m, g, t are K, M, G, T."},
         RefusalCase{"UnknownOption", {"--size", "1", "--colour", "out.dat"}, "unknown option '--colour'"},
         RefusalCase{"UnknownFill", {"--size", "1", "--fill", "ones", "out.dat"},
                     "--fill takes zero, alphabet, char or random, not 'ones'"},
@@ -63,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--char takes a whole number from 0 to 255, not '256'"},
         RefusalCase{"CheckpointsMaybe", {"--size", "1", "--checkpoints", "maybe", "out.dat"},
                     "--checkpoints takes on or off, not 'maybe'"},
-        RefusalCase{"PeriodWithoutAlphabet", {"--size", "1", "--period", "7", "out.dat"},
+        RefusalCase{"PeriodWithoutAlphabet", {"--size", "1", "--fill", "char", "--char", "1", "--period", "7", "out.dat"},
                     "--period goes with --fill alphabet only"},
         RefusalCase{"CharWithoutCharFill", {"--size", "1", "--fill", "zero", "--char", "7", "out.dat"},
                     "--char goes with --fill char only"},
@@ -84,7 +88,7 @@ TEST(FilegenWrite, HelpAndVersionGoToStandardOutput)
 
     const ProgramOutcome version = run_program(writer_run({"--version"}));
     EXPECT_EQ(version.status, ExitStatus::exited(0));
-    EXPECT_EQ(version.output, "filegen-write 1.1.0\n");
+    EXPECT_EQ(version.output, "filegen-write (filegen) " FILEGEN_VERSION "\n");
 }
 
 TEST(FilegenWrite, LeavesAnExistingFileAloneUnlessForced)

@@ -194,7 +194,8 @@ TEST(SpeedPlot, IsTheSameWhateverTheLocale)
         if ((chosen = std::setlocale(LC_ALL, locale)) != nullptr)
             break;
     if (chosen == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma is installed; on Debian make de_DE.UTF-8 with: sudo sed -i "
+                        "'s/^# *\\(de_DE.UTF-8 UTF-8\\)/\\1/' /etc/locale.gen && sudo locale-gen";
     const std::string in_locale = speed::speed_plot_svg(record.regions(), 2560000, caption_named("f"));
     const std::string summary_in_locale = speed::speed_summary(speed::speed_figures(record.regions()));
     std::setlocale(LC_ALL, "C");

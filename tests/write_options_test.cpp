@@ -1,12 +1,11 @@
-// filegen-write's reading of its command line, its layout for each request
-// and its progress line cut to the console's width.
+// filegen-write's reading of its command line and its layout for each
+// request.
 #include <gtest/gtest.h>
 
 #include <list>
 #include <string>
 #include <vector>
 
-#include "write/progress_line.h"
 #include "write/write_options.h"
 #include "write/write_run.h"
 
@@ -25,10 +24,8 @@ bool parse(std::vector<std::string> words, WriteRequest& request, std::string& e
     for (std::string& word : argument_words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const char* message = "";
-    const bool parsed = writer::parse_write_options(static_cast<int>(argument_words.size()), argv.data(), request, message);
-    error = parsed ? "" : message;
-    return parsed;
+    error.clear();
+    return writer::parse_write_options(static_cast<int>(argument_words.size()), argv.data(), request, error);
 }
 
 TEST(WriteOptions, TakeEachSettingInAnyOrder)
@@ -96,25 +93,6 @@ TEST(WriteLayout, FollowsFilegensSectionRuleAndLadder)
         EXPECT_EQ(layout.section_size, c.section_size) << c.size;
         EXPECT_EQ(layout.letter_period, c.period) << c.size << " bytes, period stated " << c.stated_period;
     }
-}
-
-TEST(WriteProgressText, DropsItsLastPartsToFitTheConsole)
-{
-    const std::string full = "wrote 500,000,000 bytes   50%  250.0 MB/s  0:00:02 left";
-    struct {
-        int width;
-        std::string text;
-    } cases[] = {
-        {0, full},
-        {200, full},
-        {static_cast<int>(full.size()) + 1, full},
-        {static_cast<int>(full.size()), "wrote 500,000,000 bytes   50%  250.0 MB/s"},
-        {40, "wrote 500,000,000 bytes   50%"},
-        {25, "wrote 500,000,000 bytes"},
-        {10, "wrote 500"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(writer::progress_text(500000000, 1000000000, 2.0, c.width), c.text) << "width " << c.width;
 }
 
 } // namespace

@@ -55,10 +55,12 @@ void note_writeback_failure(WritingResult& result)
 
 } // namespace
 
-WritingResult write_sections(FileHandle file, format::SectionBuilder& builder, ProgressLine& progress, speed::RegionRecord& regions)
+WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
+                             companion::ProgressLine& progress, speed::RegionRecord& regions)
 {
     WritingResult result;
     disk::WriteBehind behind = disk::begin_write_behind(file);
+    behind.active = to_disk;
     const std::uint64_t sections = format::section_count(builder.layout);
 
     for (std::uint64_t k = 0; k < sections && result.end == WritingEnd::complete; ++k) {
@@ -77,13 +79,13 @@ WritingResult write_sections(FileHandle file, format::SectionBuilder& builder, P
         else if (!disk::note_written(behind, result.written))
             note_writeback_failure(result);
         regions.add_time(start, result.written - start, platform::monotonic_seconds() - started);
-        update_progress_line(progress, result.written);
+        companion::show_progress(progress, result.written);
     }
     if (result.end == WritingEnd::complete && (result.signal_number = platform::ending_signal()) != 0)
         result.end = WritingEnd::interrupted;
 
     const bool settled = result.end == WritingEnd::complete || result.end == WritingEnd::volume_full;
-    if (settled) {
+    if (settled && to_disk) {
         // The last wait belongs to the bytes not yet known to be on the disk.
         const std::uint64_t waiting_from = behind.on_disk;
         const double started = platform::monotonic_seconds();

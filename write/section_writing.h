@@ -7,8 +7,8 @@
 
 #include "generate/section_builder.h"
 #include "platform/platform.h"
+#include "companion/progress_line.h"
 #include "speed/region_record.h"
-#include "write/progress_line.h"
 
 namespace writer {
 
@@ -28,8 +28,10 @@ struct WritingResult {
 };
 
 // Writes the sections `builder` makes to `file`, from the start, timing each
-// in `regions`. The data is on the disk when the result is complete or the
-// volume full; an interruption does not wait for it.
-WritingResult write_sections(FileHandle file, format::SectionBuilder& builder, ProgressLine& progress, speed::RegionRecord& regions);
+// in `regions`. With `to_disk`, the data is kept on its way to the disk and
+// is there when the result is complete or the volume full; an interruption
+// does not wait for it. Without, the writes are all (a pipe has no disk).
+WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
+                             companion::ProgressLine& progress, speed::RegionRecord& regions);
 
 } // namespace writer

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "companion/progress_line.h"
 #include "generate/file_layout.h"
 
 namespace writer {
 
 struct WriteRequest {
     const char* path = nullptr;
+    // FILE -: the file goes to standard output, for a pipe.
+    bool to_standard_output = false;
     // The size in bytes, or all this user may write on the volume.
     std::uint64_t size = 0;
     bool size_free = false;
@@ -22,14 +25,17 @@ struct WriteRequest {
     bool force = false;
     // Where to draw the write speed along the file, as SVG.
     const char* plot_path = nullptr;
+    // The summary as one JSON object.
+    bool json = false;
+    companion::ProgressWish progress = companion::ProgressWish::automatic;
     bool help = false;
     bool version = false;
 };
 
 // Reads the command line into `request`; on a mistake returns false with
-// `error` naming the option and what is wrong with it (valid until the next
-// call).
-bool parse_write_options(int argc, char** argv, WriteRequest& request, const char*& error);
+// `error` naming the option and what is wrong with it. The request points
+// into `argv`, whose order may change.
+bool parse_write_options(int argc, char** argv, WriteRequest& request, std::string& error);
 
 // What filegen-write takes and does, for --help.
 std::string write_usage();

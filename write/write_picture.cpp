@@ -21,11 +21,11 @@ std::string write_plot_svg(const char* name, const format::FileLayout& layout, c
     return speed::speed_plot_svg(regions.regions(), regions.size(), caption);
 }
 
-void report_write_speed(const speed::RegionRecord& regions)
+void report_write_speed(std::FILE* stream, const speed::RegionRecord& regions)
 {
     const speed::SpeedFigures figures = speed_figures(regions.regions());
     if (figures.timed)
-        std::printf("speed: %s\n", speed::speed_summary(figures).c_str());
+        std::fprintf(stream, "speed: %s\n", speed::speed_summary(figures).c_str());
 }
 
 } // namespace writer

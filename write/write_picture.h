@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "generate/file_layout.h"
@@ -15,7 +16,7 @@ namespace writer {
 std::string write_plot_svg(const char* name, const format::FileLayout& layout, const speed::RegionRecord& regions,
                            std::uint64_t written, const std::string& verdict);
 
-// Prints the speed line when any of the file was timed.
-void report_write_speed(const speed::RegionRecord& regions);
+// Prints the speed line on `stream` when any of the file was timed.
+void report_write_speed(std::FILE* stream, const speed::RegionRecord& regions);
 
 } // namespace writer

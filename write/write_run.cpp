@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "companion/output_stream.h"
+#include "companion/usage.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
 #include "speed/plot_file.h"
 #include "speed/region_record.h"
+#include "text/escaped_name.h"
 #include "text/number_text.h"
 #include "util/pages.h"
-#include "write/progress_line.h"
+#include "write/output_target.h"
+#include "write/run_summary.h"
 #include "write/section_writing.h"
 #include "write/write_picture.h"
 
@@ -21,144 +25,118 @@ constexpr int STATUS_WRITTEN = 0;
 constexpr int STATUS_WRITE_ERROR = 1;
 constexpr int STATUS_REFUSED = 2;
 
-constexpr std::uint64_t FAT_FILE_LIMIT = 4294967295;
-
 using text::grouped;
 
-// The file is created here, empty: refused, it is taken away again.
-int refuse_and_remove(const char* path, FileHandle file)
-{
-    platform::close_file(file);
-    platform::remove_file(path);
-    return STATUS_REFUSED;
-}
-
-FileHandle create_output(const WriteRequest& request)
-{
-    const FileHandle file = request.force ? platform::create_file(request.path)
-                                          : platform::create_new_file(request.path);
-    if (file != INVALID_HANDLE_VALUE)
-        return file;
-    if (platform::creation_failed_as_existing())
-        platform::print(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
-    else
-        platform::print(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
-    return INVALID_HANDLE_VALUE;
-}
-
-// The size to write, measured once the file is there and empty; false
-// after saying why there is none.
-bool settle_size(const WriteRequest& request, std::uint64_t& size)
-{
-    std::uint64_t available = 0;
-    if (!platform::volume_available_space(request.path, available)) {
-        platform::print(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
-        return false;
-    }
-    if (request.size_free) {
-        size = available;
-        return true;
-    }
-    if (request.size > available) {
-        std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size).c_str());
-        platform::print(stderr, "%s bytes free for this user on the volume holding %s\n",
-                        grouped(available).c_str(), request.path);
-        return false;
-    }
-    size = request.size;
-    return true;
-}
-
-void report_write_error(const WriteRequest& request, const WritingResult& result)
-{
-    platform::print(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept).c_str(),
-                    request.path, result.reason);
-    if (result.failure == platform::WriteFailure::file_too_large) {
-        if (platform::volume_is_fat(request.path))
-            std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
-                         grouped(FAT_FILE_LIMIT).c_str());
-        else
-            std::fprintf(stderr, " (larger than the volume or a limit of this process allows)");
-    }
-    std::fprintf(stderr, "; the %s bytes before it are on the disk\n", grouped(result.kept).c_str());
-}
-
-[[noreturn]] void end_interrupted(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot,
+[[noreturn]] void end_interrupted(const WriteRequest& request, const Output& output, const speed::PlotFile& plot,
                                   const WritingResult& result)
 {
-    platform::close_file(file);
+    close_output(output);
     speed::abandon_plot_file(plot);
-    if (result.written == 0) {
+    if (output.standard_output) {
+        tell("interrupted; standard output took the first " + grouped(result.written) + " bytes, whole sections");
+    } else if (result.written == 0) {
         platform::remove_file(request.path);
-        platform::print(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
+        tell("interrupted; " + output.shown_name + " removed, nothing was written");
     } else {
-        platform::print(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
-                        request.path, grouped(result.written).c_str());
+        tell("interrupted; " + output.shown_name + " keeps its first " + grouped(result.written) +
+             " bytes, whole sections");
     }
     platform::end_by_signal(result.signal_number);
-}
-
-void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
-{
-    const double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0;
-    platform::print(stdout, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
-                    request.path, seconds, text::megabytes_per_second(rate).c_str());
 }
 
 // The picture of the write, when one was asked for. A picture that cannot
 // be written makes a run that wrote the file a failure all the same: a
 // script asked for both.
-int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const format::FileLayout& layout,
-                 const speed::RegionRecord& regions, const WritingResult& result, int status)
+void draw_picture(const speed::PlotFile& plot, RunSummary& summary)
 {
+    const WriteRequest& request = summary.request;
     if (request.plot_path == nullptr)
-        return status;
+        return;
     const std::string verdict =
-        status == STATUS_WRITTEN ? "written" : "write error at offset " + grouped(result.kept);
+        summary.outcome == Outcome::written ? "written" : "write error at offset " + grouped(summary.result.kept);
     std::string failure;
-    if (speed::write_plot_file(plot, write_plot_svg(request.path, layout, regions, result.kept, verdict), failure))
-        return status;
+    const char* name = summary.output.standard_output ? "standard output" : request.path;
+    const std::string svg = write_plot_svg(name, summary.layout, summary.regions, summary.result.kept, verdict);
+    if (speed::write_plot_file(plot, svg, failure))
+        return;
     speed::abandon_plot_file(plot);
-    std::fflush(stdout);
-    platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+    const std::string message = "cannot write the picture " + text::escaped_name(request.plot_path) + ": " + failure;
+    if (summary.outcome == Outcome::written) {
+        summary.outcome = Outcome::picture_error;
+        summary.failure = message;
+    }
+    tell(message);
+}
+
+// Why the summary went nowhere, and what became of the file.
+std::string summary_lost(const RunSummary& summary, bool output_was_open)
+{
+    const std::string why = output_was_open ? "cannot write the summary to standard output"
+                                            : "standard output is closed: the summary cannot be written";
+    return summary.outcome == Outcome::written ? why + "; " + summary.output.shown_name + " is written" : why;
+}
+
+// The summary, on standard output, or on standard error when the file went
+// to standard output. One that cannot be written fails the run: a script
+// would take a status for a summary nobody saw.
+int tell_summary(const RunSummary& summary, bool output_was_open)
+{
+    const bool on_error_stream = summary.output.standard_output;
+    std::FILE* stream = on_error_stream ? stderr : stdout;
+    const int status = summary.outcome == Outcome::written ? STATUS_WRITTEN : STATUS_WRITE_ERROR;
+    if (summary.request.json)
+        std::fputs(summary_json(summary).c_str(), stream);
+    else if (summary.outcome != Outcome::write_error)
+        print_summary(stream, summary);
+    else
+        return status; // The write error's message says all a line would.
+    if (companion::all_written(stream) && (on_error_stream || output_was_open))
+        return status;
+    if (!on_error_stream)
+        tell(summary_lost(summary, output_was_open));
     return STATUS_WRITE_ERROR;
 }
 
-int write_output(const WriteRequest& request, FileHandle file, const speed::PlotFile& plot, std::uint64_t size)
+// How the writing ended, told on standard error when it failed.
+Outcome settle_outcome(const WriteRequest& request, const Output& output, WritingResult& result,
+                       std::string& failure)
+{
+    const bool closed = close_output(output);
+    // A full volume is where --size free was to end: metadata took its
+    // share of what was free.
+    const bool volume_filled = result.end == WritingEnd::volume_full && request.size_free;
+    if ((result.end == WritingEnd::complete || volume_filled) && closed)
+        return Outcome::written;
+    if (result.end == WritingEnd::complete || volume_filled)
+        result.reason = "the close reported a failure";
+    failure = write_error_message(request, output, result);
+    tell(failure);
+    return Outcome::write_error;
+}
+
+int write_output(const WriteRequest& request, const Output& output, const speed::PlotFile& plot,
+                 std::uint64_t size, bool output_was_open)
 {
     const format::FileLayout layout = layout_for(request, size);
     const util::Pages buffer(format::section_buffer_bytes(layout));
     if (!buffer.allocated()) {
-        std::fprintf(stderr, "filegen-write: no memory for a section of %s bytes\n", grouped(layout.section_size).c_str());
-        refuse_and_remove(request.path, file);
+        tell("no memory for a section of " + grouped(layout.section_size) + " bytes");
+        give_up_output(request, output);
         speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }
     format::SectionBuilder builder = format::make_section_builder(layout, buffer.data(), buffer.length());
-    ProgressLine progress = begin_progress_line(size);
+    companion::ProgressLine progress = companion::begin_progress("wrote", request.progress, size);
     speed::RegionRecord regions = speed::RegionRecord::of_size(size);
-    const WritingResult result = write_sections(file, builder, progress, regions);
-    const double seconds = end_progress_line(progress, result.written);
-
+    WritingResult result = write_sections(output.handle, !output.standard_output, builder, progress, regions);
+    const double seconds = companion::end_progress(progress, result.written);
     if (result.end == WritingEnd::interrupted)
-        end_interrupted(request, file, plot, result);
-    const bool closed = platform::close_file(file);
-    // A full volume is where --size free was to end: metadata took its
-    // share of what was free.
-    const bool volume_filled = result.end == WritingEnd::volume_full && request.size_free;
-    if (result.end == WritingEnd::complete || volume_filled) {
-        if (closed) {
-            report_summary(request, result.written, seconds);
-            report_write_speed(regions);
-            return draw_picture(request, plot, layout, regions, result, STATUS_WRITTEN);
-        }
-        WritingResult unclosed = result;
-        unclosed.reason = "the close reported a failure";
-        report_write_error(request, unclosed);
-        return draw_picture(request, plot, layout, regions, unclosed, STATUS_WRITE_ERROR);
-    }
-    report_write_error(request, result);
-    return draw_picture(request, plot, layout, regions, result, STATUS_WRITE_ERROR);
+        end_interrupted(request, output, plot, result);
+
+    RunSummary summary{request, output, layout, result, seconds, regions, Outcome::written, ""};
+    summary.outcome = settle_outcome(request, output, result, summary.failure);
+    draw_picture(plot, summary);
+    return tell_summary(summary, output_was_open);
 }
 
 // Made sure of before the file: a picture that cannot be written, or one
@@ -167,17 +145,27 @@ int write_output(const WriteRequest& request, FileHandle file, const speed::Plot
 bool claim_picture(const WriteRequest& request, speed::PlotFile& plot)
 {
     std::string failure;
+    const std::string name = text::escaped_name(request.plot_path);
     if (!speed::claim_plot_file(plot, request.plot_path, failure)) {
-        platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+        tell("cannot write the picture " + name + ": " + failure);
         return false;
     }
-    if (platform::same_file(request.plot_path, request.path)) {
+    if (!request.to_standard_output && platform::same_file(request.plot_path, request.path)) {
         speed::abandon_plot_file(plot);
-        platform::print(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
-                        request.plot_path);
+        tell("the picture " + name + " would be written over the file it is of");
         return false;
     }
     return true;
+}
+
+// --help and --version, on standard output.
+int tell_about_program(const WriteRequest& request)
+{
+    std::fputs(request.help ? write_usage().c_str() : companion::version_line("filegen-write").c_str(), stdout);
+    if (companion::all_written(stdout))
+        return STATUS_WRITTEN;
+    tell("cannot write to standard output");
+    return STATUS_WRITE_ERROR;
 }
 
 } // namespace
@@ -195,41 +183,37 @@ format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
     return layout;
 }
 
-int run_write(int argc, char** argv)
+int run_write(int argc, char** argv, bool output_was_open)
 {
     // Before the file exists: an interrupt from here on leaves no empty
     // file behind.
     platform::note_ending_signals();
 
     WriteRequest request;
-    const char* error = nullptr;
+    std::string error;
     if (!parse_write_options(argc, argv, request, error)) {
-        std::fprintf(stderr, "filegen-write: %s\nTry 'filegen-write --help'.\n", error);
+        tell(error);
+        std::fprintf(stderr, "Try 'filegen-write --help'.\n");
         return STATUS_REFUSED;
     }
-    if (request.help) {
-        std::fputs(write_usage().c_str(), stdout);
-        return STATUS_WRITTEN;
-    }
-    if (request.version) {
-        std::printf("filegen-write %s\n", FILEGEN_VERSION);
-        return STATUS_WRITTEN;
-    }
+    if (request.help || request.version)
+        return tell_about_program(request);
 
     speed::PlotFile plot;
     if (request.plot_path != nullptr && !claim_picture(request, plot))
         return STATUS_REFUSED;
-    const FileHandle file = create_output(request);
-    if (file == INVALID_HANDLE_VALUE) {
+    Output output;
+    std::uint64_t size = 0;
+    if (!open_output(request, output_was_open, output)) {
         speed::abandon_plot_file(plot);
         return STATUS_REFUSED;
     }
-    std::uint64_t size = 0;
-    if (!settle_size(request, size)) {
+    if (!settle_size(request, output, size)) {
         speed::abandon_plot_file(plot);
-        return refuse_and_remove(request.path, file);
+        give_up_output(request, output);
+        return STATUS_REFUSED;
     }
-    return write_output(request, file, plot, size);
+    return write_output(request, output, plot, size, output_was_open);
 }
 
 } // namespace writer

@@ -14,7 +14,8 @@ namespace writer {
 format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size);
 
 // Runs the program; returns its exit status, or ends the process by the
-// signal that interrupted it.
-int run_write(int argc, char** argv);
+// signal that interrupted it. `output_was_open`: standard output was open
+// when the program started.
+int run_write(int argc, char** argv, bool output_was_open);
 
 } // namespace writer

@@ -74,6 +74,16 @@ FileHandle create_new_file(const char* path)
     return open_for_run(path, O_CREAT | O_EXCL);
 }
 
+bool standard_output_is_console()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+FileHandle standard_output_for_writing()
+{
+    return STDOUT_FILENO;
+}
+
 void let_readers_in()
 {
     // The run's lock keeps other runs out, never a reader.

@@ -1,5 +1,8 @@
 #include "platform/windows/windows_api.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 #include "platform/windows/process_state.h"
@@ -99,6 +102,19 @@ bool same_file(const char* first, const char* second)
         return false;
     return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
            one.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool standard_output_is_console()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
+FileHandle standard_output_for_writing()
+{
+    // WriteFile on the handle is binary already; the run-time's own writes
+    // to the stream are made so too.
+    _setmode(_fileno(stdout), _O_BINARY);
+    return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 bool write_file(FileHandle file, const void* data, std::uint32_t length, std::uint32_t& written)

@@ -38,7 +38,7 @@ PipeEnds make_raw_terminal()
 
 ProgramOutcome run_program(const ProgramRun& run, std::chrono::milliseconds limit)
 {
-    const PipeEnds output = make_pipe();
+    const PipeEnds output = run.output_on_terminal ? make_raw_terminal() : make_pipe();
     // The terminal's master side reads as the end of the stream once the
     // program, the last holder of the slave side, is gone.
     const PipeEnds error = run.error_on_terminal ? make_raw_terminal() : make_pipe();

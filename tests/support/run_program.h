@@ -17,6 +17,8 @@ struct ProgramRun {
     // that the program takes it for a console and its bytes arrive as
     // written.
     bool error_on_terminal = false;
+    // The same for stdout.
+    bool output_on_terminal = false;
     // The working directory; empty for the test's own.
     std::string directory;
     // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored.

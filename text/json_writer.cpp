@@ -1,56 +1,11 @@
-#include "check/json_writer.h"
+#include "text/json_writer.h"
 
 #include <cstdio>
 
-namespace check {
+#include "text/escaped_name.h"
+#include "text/utf8.h"
 
-bool is_valid_utf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        std::uint32_t least = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, point = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, point = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, point = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string hex_bytes(std::string_view text)
-{
-    static const char DIGITS[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += DIGITS[byte >> 4];
-        hex += DIGITS[byte & 0x0F];
-    }
-    return hex;
-}
+namespace text {
 
 void JsonWriter::quoted(std::string_view text)
 {
@@ -128,6 +83,14 @@ void JsonWriter::null(std::string_view name)
     text_ += "null";
 }
 
+void JsonWriter::path(std::string_view name, std::string_view path)
+{
+    if (is_valid_utf8(path))
+        string(name, path);
+    else
+        string(std::string(name) + "_hex", hex_bytes(path));
+}
+
 void JsonWriter::begin_object(std::string_view name)
 {
     if (!text_.empty())
@@ -155,4 +118,4 @@ void JsonWriter::end_array()
     first_ = false;
 }
 
-} // namespace check
+} // namespace text

@@ -1,4 +1,4 @@
-// A JSON object written as text, member by member, for the report that
+// A JSON object written as text, member by member, for the reports that
 // scripts read.
 #pragma once
 
@@ -6,13 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace check {
-
-// Whether `text` is valid UTF-8 (no overlong forms, no surrogates).
-bool is_valid_utf8(std::string_view text);
-
-// `text`'s bytes as lower-case hex digits, two a byte.
-std::string hex_bytes(std::string_view text);
+namespace text {
 
 class JsonWriter {
 public:
@@ -22,6 +16,9 @@ public:
     void real(std::string_view key, double value);
     void boolean(std::string_view key, bool value);
     void null(std::string_view key);
+    // A path as `key` when it is valid UTF-8, else its bytes in hex as `key`
+    // with "_hex" after it: exact either way.
+    void path(std::string_view key, std::string_view path);
 
     // A member holding an object or an array; end_object and end_array
     // close them. An empty key opens an element of an array.
@@ -41,4 +38,4 @@ private:
     bool first_ = true;
 };
 
-} // namespace check
+} // namespace text
