@@ -8,7 +8,9 @@ keys that go with it, and ends with the program's exit status.
 EXPECT is compared with escape sequences and white space left out of both
 sides, since a console may draw each character with sequences of its own.
 The keys are typed once the screen has been still for a moment: keys that
-come before the program reads may meet a terminal not yet set up. KEYS takes backslash escapes (\\r for Enter, \\x03 for Ctrl+C). The whole
+come before the program reads may meet a terminal not yet set up. KEYS
+takes backslash escapes (\\r for Enter, \\x03 for Ctrl+C). Texts and keys
+are UTF-8, as a terminal in a UTF-8 locale shows and sends them. The whole
 session is bounded by SECONDS; past it the program is killed and the status
 is 124.
 """
@@ -69,12 +71,12 @@ def main(arguments):
     def give_up(reason):
         os.kill(child, signal.SIGKILL)
         os.waitpid(child, 0)
-        tail = visible(screen)[-400:].decode("latin-1")
+        tail = visible(screen)[-400:].decode("utf-8", "replace")
         sys.stderr.write(f"console_session: {reason}; screen ends with: {tail}\n")
         sys.exit(TIMED_OUT)
 
     for expected, keys in zip(steps[0::2], steps[1::2]):
-        wanted = visible(expected.encode("latin-1"))
+        wanted = visible(expected.encode("utf-8"))
         while True:
             found = visible(screen).find(wanted, seen)
             if found >= 0:
@@ -85,7 +87,9 @@ def main(arguments):
             if not read_some():
                 give_up(f"the program ended before {expected!r}")
         settle()
-        os.write(terminal, keys.encode("latin-1").decode("unicode_escape").encode("latin-1"))
+        # The escapes undone on the UTF-8 bytes, which pass through as they
+        # are (each a character of its own value on the way).
+        os.write(terminal, keys.encode("utf-8").decode("unicode_escape").encode("latin-1"))
 
     while time.monotonic() < deadline:
         ended, status = os.waitpid(child, os.WNOHANG)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the 32-bit and the 64-bit Windows executables from the presets,
-# checks what the 32-bit one imports and the zip made from it, and runs the
-# 64-bit one under wine:
-# the runs that need no key press with redirected streams, the key-driven
-# ones at a console in a pseudo-terminal. Prints PASS or FAIL per check and
-# exits non-zero when any check failed.
+# checks what the 32-bit ones import and the zip made from them, and runs
+# the 64-bit ones under wine, in a UTF-8 locale so that names of every
+# script reach them: the runs that need no key press with redirected
+# streams, the key-driven ones, and those whose screen is looked at, at a
+# console in a pseudo-terminal. Prints PASS or FAIL per check and exits
+# non-zero when any check failed.
 #
 # Both standard streams of the program are in the run-time's text mode, as
 # for every console program on Windows: each "\n" it prints arrives as
@@ -29,6 +30,16 @@ for preset in windows-x86 windows-x64; do
     fi
     rm -f "$log"
 done
+# What wine cannot do to a program, a check of the platform layer does:
+# filegen-write with a console close sent from within.
+log=$(mktemp)
+if timeout 300 cmake --build build-win64 --target filegen_console_close_check >"$log" 2>&1; then
+    pass "build the console close check"
+else
+    fail "build the console close check"
+    cat "$log"
+fi
+rm -f "$log"
 exe32=$source_root/build-win32/filegen.exe
 exe64=$source_root/build-win64/filegen.exe
 if [[ ! -f $exe32 || ! -f $exe64 ]]; then
@@ -36,17 +47,48 @@ if [[ ! -f $exe32 || ! -f $exe64 ]]; then
     exit 1
 fi
 
-# --- Imports of the 32-bit executable -------------------------------------
+# --- Imports of the 32-bit executables ------------------------------------
+
+# Whether the import listing `imports` names `function`.
+imports_function() { grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$2\$" <<<"$1"; }
 
 imports=$(i686-w64-mingw32-objdump -p "$exe32")
 missing=()
-for function in CreateFileA WriteFile GetFileSize CloseHandle GetDiskFreeSpaceExA VirtualAlloc VirtualFree ExitProcess; do
-    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$function\$" <<<"$imports" || missing+=("$function")
+for function in CreateFileW WriteFile FlushFileBuffers GetFileSize CloseHandle GetDiskFreeSpaceExW VirtualAlloc \
+    VirtualFree ExitProcess GetCommandLineW ReadConsoleW WriteConsoleW; do
+    imports_function "$imports" "$function" || missing+=("$function")
 done
 if ((${#missing[@]} == 0)); then
-    pass "32-bit imports the kernel calls of the file, the volume, the pages and the end"
+    pass "32-bit imports the kernel calls of the file and its flush, the volume, the pages, the end and UTF-16 text"
 else
     fail "32-bit does not import: ${missing[*]}"
+fi
+
+# Names cross the API in UTF-16 in all three: none of the calls that take
+# them in the ANSI code page is left.
+narrow=()
+for program in filegen filegen-write filegen-check; do
+    program_imports=$(i686-w64-mingw32-objdump -p "$source_root/build-win32/$program.exe")
+    for function in CreateFileA DeleteFileA GetFileAttributesA GetFullPathNameA GetDiskFreeSpaceExA \
+        GetVolumePathNameA GetVolumeInformationA FormatMessageA; do
+        imports_function "$program_imports" "$function" && narrow+=("$program: $function")
+    done
+done
+if ((${#narrow[@]} == 0)); then
+    pass "32-bit programs take no names in the ANSI code page"
+else
+    fail "32-bit programs import ANSI calls: ${narrow[*]}"
+fi
+
+# The companions declare that they take long paths; filegen keeps its limit.
+long_path_aware=()
+for program in filegen filegen-write filegen-check; do
+    grep -q 'longPathAware' "$source_root/build-win32/$program.exe" && long_path_aware+=("$program")
+done
+if [[ ${long_path_aware[*]} == "filegen-write filegen-check" ]]; then
+    pass "32-bit filegen-write and filegen-check carry the manifest for long paths, filegen does not"
+else
+    fail "32-bit manifest for long paths in: ${long_path_aware[*]}"
 fi
 
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$imports" | tr '\n' ' ')
@@ -97,6 +139,9 @@ wineserver=/usr/lib/wine/wineserver64
 
 export WINEPREFIX=$source_root/build-win64/wine-prefix
 export WINEDEBUG=-all
+# Wine takes the names of the command line and of the files in the locale's
+# character set, and a console's input and output too.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # No runtimes for .NET or HTML to offer, no window to open.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -169,13 +214,19 @@ fi
 
 # --- Key-driven runs at a console in a pseudo-terminal --------------------
 
-# Runs the program at a console: status in $status. The arguments are the
-# file name, then pairs of the screen text to wait for and the keys to type.
+# Runs a program at a console: status in $status. The arguments are pairs
+# of the screen text to wait for and the keys to type, then --, the
+# program and its arguments.
+at_console() {
+    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "$@" >/dev/null
+    status=$?
+}
+
+# Runs filegen at a console: the file name, then the pairs as above.
 console_run() {
     local file=$1
     shift
-    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "$@" -- "$wine" "$exe64" "$file" >/dev/null
-    status=$?
+    at_console "$@" -- "$wine" "$exe64" "$file"
 }
 
 # Letters every 1,000 bytes: 100,000 bytes asked, rounded up to 131,072.
@@ -280,6 +331,202 @@ if ((status == 2)) && grep -q '^filegen-write: written.dat exists; --force repla
 else
     fail "writer: an existing file refused without --force, status 2 (status $status)"
     show writer.err
+fi
+
+# --- Names in any script -------------------------------------------------
+
+# Each is made under exactly its name, as Linux sees it, and shown as it is:
+# at the console by the characters, redirected as UTF-8. A typed space ends
+# a name, so the last one is given only as an argument.
+names=("données-été.dat" "тест.dat" "テスト.dat" "avec espace é.dat")
+typed_names=3
+# The pages after the size: zero fill without checkpoints.
+zero_fill=("[1,2 or 3]?" 1 "Do you wish to eliminate the checkpoints?" Y "any other character will quit the program" Y)
+# Whether `file` is there, `size` bytes long.
+has_size() { [[ -f $1 && $(stat -c %s "$1") == "$2" ]]; }
+
+for index in "${!names[@]}"; do
+    name=${names[index]}
+    rm -f "$name"
+    at_console "How big do you want $scratch_windows\\$name to be?" '65536\r' "${zero_fill[@]}" -- "$wine" "$exe64" "$name"
+    if ((status == 0)) && has_size "$name" 65536; then
+        pass "filegen given $name: made under that name, shown on its pages, status 0"
+    else
+        fail "filegen given $name: made under that name, shown on its pages, status 0 (status $status)"
+    fi
+    if ((index < typed_names)); then
+        rm -f "$name"
+        at_console "will be overwritten:" "$name\\r" "How big do you want $scratch_windows\\$name to be?" '65536\r' \
+            "${zero_fill[@]}" -- "$wine" "$exe64"
+        if ((status == 0)) && has_size "$name" 65536; then
+            pass "filegen with $name typed at the name page: made under that name, shown, status 0"
+        else
+            fail "filegen with $name typed at the name page: made under that name, shown, status 0 (status $status)"
+        fi
+    fi
+
+    rm -f "$name"
+    timeout 60 "$wine" "$writer64" --size 1M --fill alphabet "$name" </dev/null >names.out 2>names.err
+    status=$?
+    if ((status == 0)) && has_size "$name" 1000000 && grep -qF "wrote 1,000,000 bytes to $name in " names.out; then
+        pass "writer given $name: made under that name, named in UTF-8 in its summary, status 0"
+    else
+        fail "writer given $name: made under that name, named in UTF-8 in its summary, status 0 (status $status)"
+        show names.out
+    fi
+    check_run names --json "$name"
+    if ((status == 0)) && python3 -c '
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.exit(report.get("file") != sys.argv[2] or report["verdict"] != "intact")' names.out "$name"; then
+        pass "checker given $name: intact, the name as the JSON's file"
+    else
+        fail "checker given $name: intact, the name as the JSON's file (status $status)"
+        show names.out
+    fi
+done
+
+# The checker's report at a console names the file by its characters too.
+at_console "file: тест.dat, 1,000,000 bytes" '' "intact:" '' -- "$wine" "$checker64" тест.dat
+if ((status == 0)); then
+    pass "checker at a console: тест.dat shown in its report"
+else
+    fail "checker at a console: тест.dat shown in its report (status $status)"
+fi
+
+# --- Paths past 260 characters in the companions --------------------------
+
+# 300 characters from here, more from the root of the drive.
+part=$(printf 'd%.0s' {1..70})
+long_dir=$part/$part/$part/$part
+long_path=$long_dir/$(printf 'f%.0s' {1..12}).dat
+mkdir -p "$long_dir"
+long_windows="$scratch_windows\\${long_path//\//\\}"
+timeout 60 "$wine" "$writer64" --size 2M --fill alphabet "$long_path" </dev/null >long.out 2>long.err
+status=$?
+if ((${#long_path} == 300 && status == 0)) && has_size "$long_path" 2000000; then
+    pass "writer: a relative path of 300 characters, status 0"
+else
+    fail "writer: a relative path of 300 characters, status 0 (status $status, ${#long_path} characters)"
+    show long.err
+fi
+for form in "$long_windows" "\\\\?\\$long_windows"; do
+    check_run long "$form"
+    if ((status == 0)) && grep -q $'^intact:    2,000,000 bytes in 2 sections\r$' long.out; then
+        pass "checker: intact, named by a full path of ${#form} characters (${form:0:4}...)"
+    else
+        fail "checker: intact, named by a full path of ${#form} characters (${form:0:4}...) (status $status)"
+        show long.err
+    fi
+done
+
+# --- The data on the disk -------------------------------------------------
+
+# Wine flushes a file to the disk with fsync: the host's calls on the file
+# count the flushes (strace stops the programs at those calls only). 100 MB is three windows of the write-behind: one flush
+# behind the writing, one at the end.
+flushes_of() { grep -Ec "^[0-9]+ +f(data)?sync\([0-9]+<[^>]*/$1>\) += 0" "$2"; }
+strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o writer-flush.trace \
+    timeout 60 "$wine" "$writer64" --size 100M flushed.dat </dev/null >flushed.out 2>flushed.err
+status=$?
+flushes=$(flushes_of flushed.dat writer-flush.trace)
+if ((status == 0 && flushes >= 2)) && grep -q '^wrote 100,000,000 bytes to flushed.dat in ' flushed.out; then
+    pass "writer: flushed behind the writing and before it ended (flushes seen: $flushes), status 0"
+else
+    fail "writer: flushed behind the writing and before it ended (flushes seen: $flushes), status 0 (status $status)"
+fi
+rm -f flushed.dat
+strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o filegen-flush.trace \
+    timeout 90 python3 "$source_root/.ci/console_session.py" 60 "to be?" '65536\r' "${zero_fill[@]}" \
+    -- "$wine" "$exe64" flushed-filegen.dat >/dev/null
+status=$?
+flushes=$(flushes_of flushed-filegen.dat filegen-flush.trace)
+if ((status == 0 && flushes >= 1)); then
+    pass "filegen: flushed before it ended (flushes seen: $flushes), status 0"
+else
+    fail "filegen: flushed before it ended (flushes seen: $flushes), status 0 (status $status)"
+fi
+
+# --- How the checker read ---------------------------------------------------
+
+# Past the system's cache, unless asked otherwise; the JSON says which.
+cache_of() {
+    python3 -c '
+import json, sys
+cache = json.load(open(sys.argv[1]))["cache"]
+print(cache["cached"], cache["reason"])' "$1"
+}
+check_run medium --json --size 2500000 written.dat
+if ((status == 0)) && [[ $(cache_of medium.out) == "False None" ]]; then
+    pass "checker: read past the cache, and its JSON says so"
+else
+    fail "checker: read past the cache, and its JSON says so (status $status)"
+    show medium.out
+fi
+check_run cached --json --cached --size 2500000 written.dat
+if ((status == 0)) && [[ $(cache_of cached.out) == "True asked for with --cached" ]]; then
+    pass "checker: --cached read through the cache, and its JSON says why"
+else
+    fail "checker: --cached read through the cache, and its JSON says why (status $status)"
+    show cached.out
+fi
+
+# A check beside the writing: the writer is stopped with its file open and
+# part written, and the checker opens and reads what is there.
+"$wine" "$writer64" --size 1G --fill alphabet beside.dat </dev/null >beside-writer.out 2>&1 &
+writer_pid=$!
+for _ in $(seq 300); do
+    [[ -s beside.dat ]] && break
+    sleep 0.1
+done
+kill -STOP "$writer_pid"
+check_run beside --size 1G --fill alphabet beside.dat
+# Its end is of no interest, and not to be reported by the shell.
+{
+    kill -KILL "$writer_pid"
+    wait "$writer_pid"
+} 2>/dev/null
+if ((status == 1)) && grep -q '^truncated: the file ends at ' beside.out; then
+    pass "checker beside the writing: the file opened and read up to where the writer was, status 1"
+else
+    fail "checker beside the writing: the file opened and read up to where the writer was, status 1 (status $status)"
+    show beside.err
+fi
+rm -f beside.dat
+
+# --- A closed console, a log off, a shut down -------------------------------
+
+# Ended as by Ctrl+C: STATUS_CONTROL_C_EXIT, of which the host sees the low
+# byte.
+control_c_exit=$((0xC000013A & 0xFF))
+close_check=$source_root/build-win64/filegen_console_close_check.exe
+timeout 60 "$wine" "$close_check" interrupts </dev/null >close.out 2>close.err
+status=$?
+if ((status == 0)) && [[ $(grep -c '^PASS: ' close.out) == 4 ]]; then
+    pass "console events: Ctrl+C taken once, then left to the default; a close after it held"
+else
+    fail "console events: Ctrl+C taken once, then left to the default; a close after it held (status $status)"
+    show close.out
+fi
+timeout 60 "$wine" "$close_check" mid-write --size 300M closed.dat </dev/null >close.out 2>close.err
+status=$?
+closed_size=$(stat -c %s closed.dat 2>/dev/null || echo 0)
+if ((status == control_c_exit && closed_size > 0 && closed_size < 300000000 && closed_size % 1000000 == 0)) &&
+    grep -q "^filegen-write: interrupted; closed.dat keeps its first " close.err; then
+    pass "console closed while writing: the section finished, $closed_size bytes in whole sections, ended as by Ctrl+C"
+else
+    fail "console closed while writing: the section finished, whole sections, ended as by Ctrl+C (status $status, $closed_size bytes)"
+    show close.err
+fi
+rm -f closed.dat
+timeout 60 "$wine" "$close_check" at-start --size 300M unwritten.dat </dev/null >close.out 2>close.err
+status=$?
+if ((status == control_c_exit)) && [[ ! -e unwritten.dat ]] &&
+    grep -q '^filegen-write: interrupted; unwritten.dat removed, nothing was written' close.err; then
+    pass "console closed before writing: the empty file removed, ended as by Ctrl+C"
+else
+    fail "console closed before writing: the empty file removed, ended as by Ctrl+C (status $status)"
+    show close.err
 fi
 
 finish "Windows check"

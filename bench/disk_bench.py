@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writing to and checking on a real disk: filegen and filegen-write against
-dd and the write-behind floor, filegen-check against cat and dd reading past
-the cache.
+dd, fio and the write-behind floor, filegen-check against cat, dd and fio
+reading past the cache.
 
 Needs root (it drops the page cache before every run) and a directory on the
 disk to measure. Builds Release binaries, then writes files of about 8 GB in
@@ -10,10 +10,14 @@ rounds of rotating order: filegen with the zero fill and with the alphabet
 two files from filegen-write (timed from its start), `dd
 if=/dev/zero bs=1000000`, `dd bs=1048576 oflag=direct` and the write-behind
 floor (bench/write_behind_floor.cpp: 1,000,000-byte writes with filegen's own
-write-behind and a final fdatasync). Every run is timed until its data is on
-the disk (its exit, then `sync`), and the growth of the page cache (Cached in
-/proc/meminfo) is taken at its exit. Then the checker reads the alphabet file
-from a cold cache against `cat FILE >/dev/null` and `dd iflag=direct bs=4M`.
+write-behind and a final fdatasync), filegen-write's random fill beside `fio`
+writing the same size (direct, 1 MiB blocks, 32 in flight, io_uring: the
+disk's own limit). Every run is timed until its data is on the disk (its
+exit, then `sync`), and the growth of the page cache (Cached in
+/proc/meminfo) and the processor time it took (user and system) are taken at
+its exit. Then the checker reads the zero, alphabet and random files from a
+cold cache, each beside `fio` reading the same size past the cache, against
+`cat FILE >/dev/null` and `dd iflag=direct bs=4M`.
 Prints medians, the ratios against the targets and one summary line. Where
 one program is held against another (filegen-write against filegen, the
 checker against dd), the two run next to each other in every round and the
@@ -47,23 +51,35 @@ CACHE_GROWTH_LIMIT = 256 * MIB
 FLOOR_TARGET = 0.9
 CHECK_TARGET = 0.9
 WRITER_TARGET = 0.97
+# The random fill's writer against fio's writes, and against the zero fill.
+RANDOM_WRITER_TARGET = 0.95
+# Every checker against fio's reads from a cold cache.
+FIO_CHECK_TARGET = 0.9
 
-Run = collections.namedtuple("Run", "seconds cache_growth")
+Run = collections.namedtuple("Run", "seconds cache_growth user system")
 
 ZERO = "filegen, zero fill"
 ALPHABET = "filegen, alphabet"
 WRITER_ZERO = "filegen-write, zero fill"
 WRITER_ALPHABET = "filegen-write, alphabet"
+WRITER_RANDOM = "filegen-write, random fill"
+FIO_WRITE = "fio write, direct, 1 MiB x 32"
 DD = "dd bs=1000000"
 DD_DIRECT = "dd bs=1048576 oflag=direct"
 FLOOR = "write-behind floor"
-CHECK = "filegen-check"
+CHECK = "filegen-check, alphabet"
+CHECK_ZERO = "filegen-check, zero fill"
+CHECK_RANDOM = "filegen-check, random fill"
 CAT = "cat"
 DD_READ = "dd iflag=direct bs=4M"
+FIO_READ = "fio read, direct, 1 MiB x 32"
 
 # Runs held against each other go as a group.
-WRITER_GROUPS = [[ZERO, WRITER_ZERO], [ALPHABET, WRITER_ALPHABET], [DD], [DD_DIRECT], [FLOOR]]
-READER_GROUPS = [[CHECK, DD_READ], [CAT]]
+WRITER_GROUPS = [[ZERO, WRITER_ZERO], [ALPHABET, WRITER_ALPHABET], [WRITER_RANDOM, FIO_WRITE], [DD], [DD_DIRECT],
+                 [FLOOR]]
+READER_GROUPS = [[CHECK, DD_READ], [CHECK_ZERO, FIO_READ], [CHECK_RANDOM], [CAT]]
+# The files kept for the reading rounds: whose writer made them.
+KEPT = {ZERO: "zero.dat", ALPHABET: "checked.dat", WRITER_RANDOM: "random.dat"}
 
 
 def parse_arguments():
@@ -105,19 +121,33 @@ def cold_cache():
 
 
 def timed_command(argv, stdout=subprocess.DEVNULL):
-    """Seconds from start to exit, and the cache's growth by the exit."""
+    """Seconds from start to exit, the cache's growth by the exit, and the
+    processor time the command took, in user space and in the kernel."""
     before = cached_bytes()
     start = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=stdout, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start, cached_bytes() - before
+    process = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise RuntimeError(f"{argv[0]} ended with status {process.returncode}")
+    return seconds, cached_bytes() - before, usage.ru_utime, usage.ru_stime
+
+
+def fio(path, size, direction):
+    """fio's command for the disk's own limit: direct, 1 MiB blocks, 32 in
+    flight through io_uring, the whole size once."""
+    return ["fio", "--name=disk", f"--filename={path}", f"--rw={direction}", "--bs=1M", "--iodepth=32",
+            "--ioengine=io_uring", "--direct=1", f"--size={size // MIB * MIB}", "--end_fsync=1",
+            "--output=/dev/null"]
 
 
 def to_disk(measure):
     """A writer's run timed until its data is on the disk."""
-    seconds, growth = measure()
+    seconds, growth, user, system = measure()
     start = time.perf_counter()
     subprocess.run(["sync"], check=True)
-    return Run(seconds + time.perf_counter() - start, growth)
+    return Run(seconds + time.perf_counter() - start, growth, user, system)
 
 
 def writers(build_dir, probe, size):
@@ -131,7 +161,7 @@ def writers(build_dir, probe, size):
             usage = run_session(probe, filegen, path, size, answers, stdout_to_terminal=False)
             if usage.status != 0:
                 raise RuntimeError(f"filegen ended with status {usage.status}")
-            return usage.seconds, cached_bytes() - before
+            return usage.seconds, cached_bytes() - before, 0.0, 0.0
         return measure
 
     return {
@@ -139,6 +169,8 @@ def writers(build_dir, probe, size):
         WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), path]),
         ALPHABET: session([b"2", b"N"]),
         WRITER_ALPHABET: lambda path: timed_command([writer, "--size", str(size), "--fill", "alphabet", path]),
+        WRITER_RANDOM: lambda path: timed_command([writer, "--size", str(size), "--fill", "random", path]),
+        FIO_WRITE: lambda path: timed_command(fio(path, size, "write")),
         DD: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1000000",
                                         f"count={size // 1000000}"]),
         DD_DIRECT: lambda path: timed_command(["dd", "if=/dev/zero", f"of={path}", "bs=1048576",
@@ -147,12 +179,17 @@ def writers(build_dir, probe, size):
     }
 
 
-def readers(build_dir):
+def readers(build_dir, workdir, size):
+    """Each reader with the file it reads."""
     check = os.path.join(build_dir, "filegen-check")
+    kept = {name: os.path.join(workdir, file) for name, file in KEPT.items()}
     return {
-        CHECK: lambda path: timed_command([check, path]),
-        DD_READ: lambda path: timed_command(["dd", f"if={path}", "iflag=direct", "bs=4M", "of=/dev/null"]),
-        CAT: lambda path: timed_command(["cat", path]),
+        CHECK: lambda: timed_command([check, kept[ALPHABET]]),
+        CHECK_ZERO: lambda: timed_command([check, kept[ZERO]]),
+        CHECK_RANDOM: lambda: timed_command([check, kept[WRITER_RANDOM]]),
+        DD_READ: lambda: timed_command(["dd", f"if={kept[ALPHABET]}", "iflag=direct", "bs=4M", "of=/dev/null"]),
+        FIO_READ: lambda: timed_command(fio(kept[ZERO], size, "read")),
+        CAT: lambda: timed_command(["cat", kept[ALPHABET]]),
     }
 
 
@@ -189,32 +226,33 @@ def main():
     read_runs = collections.defaultdict(list)
     try:
         write = writers(args.build_dir, probe, size)
-        checked = os.path.join(workdir, "checked.dat")
         for round_index in range(args.rounds):
             for name in round_order(WRITER_GROUPS, round_index):
                 path = os.path.join(workdir, "written.dat")
                 cold_cache()
                 write_runs[name].append(to_disk(lambda: write[name](path)))
-                # The alphabet file stays for the reading rounds.
-                if name == ALPHABET:
-                    os.replace(path, checked)
+                # Some files stay for the reading rounds.
+                if name in KEPT:
+                    os.replace(path, os.path.join(workdir, KEPT[name]))
                 else:
                     os.remove(path)
-        read = readers(args.build_dir)
+        read = readers(args.build_dir, workdir, size)
         for round_index in range(args.rounds):
             for name in round_order(READER_GROUPS, round_index):
                 cold_cache()
-                read_runs[name].append(Run(*read[name](checked)))
+                read_runs[name].append(Run(*read[name]()))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
     print(f"\n{size:,}-byte files in {args.directory}, medians of {args.rounds} rounds, cold cache before each run; "
           f"load average {os.getloadavg()[0]:.2f} at the end")
     for title, table in (("writer (until on the disk)", write_runs), ("reader", read_runs)):
-        print(f"{title:34} {'GB/s':>6} {'cache growth MiB':>17} {'largest':>8}")
+        print(f"{title:34} {'GB/s':>6} {'cache growth MiB':>17} {'largest':>8} {'user s/GB':>10} {'sys s/GB':>9}")
         for name, runs in table.items():
             print(f"{name:34} {median_speed(runs, size):6.2f} {median_growth(runs):17.0f} "
-                  f"{max(run.cache_growth for run in runs) / MIB:8.0f}")
+                  f"{max(run.cache_growth for run in runs) / MIB:8.0f} "
+                  f"{statistics.median(run.user for run in runs) / (size / 1e9):10.3f} "
+                  f"{statistics.median(run.system for run in runs) / (size / 1e9):9.3f}")
 
     missed = []
 
@@ -239,8 +277,19 @@ def main():
 
     for name, beside in ((WRITER_ZERO, ZERO), (WRITER_ALPHABET, ALPHABET)):
         target(*paired(write_runs, name, beside), least=WRITER_TARGET)
+    target(*paired(write_runs, WRITER_RANDOM, FIO_WRITE), least=RANDOM_WRITER_TARGET)
+    target(f"{WRITER_RANDOM} / {WRITER_ZERO} (medians)",
+           median_speed(write_runs[WRITER_RANDOM], size) / median_speed(write_runs[WRITER_ZERO], size),
+           least=RANDOM_WRITER_TARGET)
+    target(f"{WRITER_RANDOM}, cache growth MiB", median_growth(write_runs[WRITER_RANDOM]),
+           most=CACHE_GROWTH_LIMIT / MIB)
     target(*paired(read_runs, CHECK, DD_READ), least=CHECK_TARGET)
-    target("filegen-check, cache growth MiB", median_growth(read_runs[CHECK]), most=CACHE_GROWTH_LIMIT / MIB)
+    target(*paired(read_runs, CHECK_ZERO, FIO_READ), least=FIO_CHECK_TARGET)
+    for name in (CHECK, CHECK_RANDOM):
+        target(f"{name} / {FIO_READ} (medians)",
+               median_speed(read_runs[name], size) / median_speed(read_runs[FIO_READ], size), least=FIO_CHECK_TARGET)
+    for name in (CHECK, CHECK_ZERO, CHECK_RANDOM):
+        target(f"{name}, cache growth MiB", median_growth(read_runs[name]), most=CACHE_GROWTH_LIMIT / MIB)
     print()
     print("SUMMARY: " + ("all disk targets met" if not missed else "missed: " + "; ".join(missed)))
     return 0 if not missed else 1

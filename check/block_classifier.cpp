@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "check/byte_compare.h"
 #include "check/sightings.h"
+#include "generate/fills.h"
+#include "generate/random_fill.h"
 
 namespace check {
 
@@ -33,7 +38,8 @@ bool BlockClassifier::begin(const format::FileLayout& layout)
     // Overwritten blocks a section or less apart, intact ones between them,
     // are one stretch: a fill of one byte shows another place's data only
     // at its checkpoints.
-    tally_ = BlockTally(layout.section_size);
+    marked_ = format::fill_of(layout.fill_mode).settings_shown == format::SettingsShown::by_block_marks;
+    tally_ = BlockTally(layout.section_size, marked_ ? format::RANDOM_BLOCK_BYTES : 0);
     return layout.section_size == 0 || elsewhere_.begin(layout);
 }
 
@@ -49,6 +55,8 @@ void BlockClassifier::add_section(const ReadSection& section)
     std::vector<std::int64_t> candidates;
     if (section.differs) {
         pieces = pieces_of(section);
+        if (marked_)
+            count_stale(section, pieces);
         found_here = sighted(section);
         add_candidate(candidates, last_displacement_);
         for (const std::int64_t displacement : found_here)
@@ -163,6 +171,8 @@ std::vector<BlockClassifier::Piece> BlockClassifier::pieces_of(const ReadSection
 
 std::vector<std::int64_t> BlockClassifier::sighted(const ReadSection& section) const
 {
+    if (marked_)
+        return named_by_marks(section);
     std::vector<std::int64_t> displacements;
     if (!layout_.checkpoints)
         return displacements;
@@ -179,6 +189,57 @@ std::vector<std::int64_t> BlockClassifier::sighted(const ReadSection& section) c
         if (sighting.at < start && sighting.at >= seam_start)
             displacements.push_back(sighting.displacement());
     return displacements;
+}
+
+// The places the marks of the run's blocks in the section name, the most
+// named first.
+std::vector<std::int64_t> BlockClassifier::named_by_marks(const ReadSection& section) const
+{
+    std::map<std::int64_t, std::uint64_t> named;
+    for_each_mark(section, [&](std::uint64_t block, const format::BlockMark& mark) {
+        if (mark.tag != layout_.tag || mark.file_number != layout_.file_number || mark.set_offset < layout_.file_start)
+            return;
+        const std::int64_t displacement = static_cast<std::int64_t>(block * format::RANDOM_BLOCK_BYTES) -
+                                          static_cast<std::int64_t>(mark.set_offset - layout_.file_start);
+        if (displacement != 0)
+            ++named[displacement];
+    });
+    std::vector<std::pair<std::uint64_t, std::int64_t>> by_count;
+    for (const auto& [displacement, count] : named)
+        by_count.emplace_back(count, displacement);
+    std::sort(by_count.rbegin(), by_count.rend());
+    std::vector<std::int64_t> displacements;
+    for (const auto& [count, displacement] : by_count)
+        displacements.push_back(displacement);
+    return displacements;
+}
+
+// Blocks whose marks name another run: an earlier run's data, left where
+// this one's should be.
+void BlockClassifier::count_stale(const ReadSection& section, std::vector<Piece>& pieces) const
+{
+    std::size_t piece = 0;
+    for_each_mark(section, [&](std::uint64_t block, const format::BlockMark& mark) {
+        if (mark.tag == layout_.tag)
+            return;
+        const auto at = static_cast<std::uint32_t>(format::mark_file_offset(block) - section.start);
+        while (piece < pieces.size() && pieces[piece].to <= at)
+            ++piece;
+        if (piece < pieces.size())
+            pieces[piece].compared.stale += format::RANDOM_BLOCK_BYTES;
+    });
+}
+
+template <typename Visit>
+void BlockClassifier::for_each_mark(const ReadSection& section, Visit visit) const
+{
+    const format::MarkedBlocks blocks = format::marks_within(section.start, section.got);
+    for (std::uint64_t block = blocks.first; block < blocks.first + blocks.count; ++block) {
+        const auto at = static_cast<std::size_t>(format::mark_file_offset(block) - section.start);
+        if (const std::optional<format::BlockMark> mark =
+                format::read_mark(reinterpret_cast<const char*>(section.found + at)))
+            visit(block, *mark);
+    }
 }
 
 // Holds the pieces against what belongs `displacement` bytes before them,

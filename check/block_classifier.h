@@ -63,8 +63,13 @@ private:
     };
 
     std::vector<Piece> pieces_of(const ReadSection& section) const;
-    // The displacements the checkpoints in and just before the section show.
+    // The displacements the checkpoints in and just before the section
+    // show, or its blocks' marks.
     std::vector<std::int64_t> sighted(const ReadSection& section) const;
+    std::vector<std::int64_t> named_by_marks(const ReadSection& section) const;
+    void count_stale(const ReadSection& section, std::vector<Piece>& pieces) const;
+    template <typename Visit>
+    void for_each_mark(const ReadSection& section, Visit visit) const;
     void compare_displaced(std::uint64_t start, const unsigned char* found, std::uint32_t got,
                            std::int64_t displacement, std::vector<Piece>& pieces);
     void flush_pending();
@@ -76,6 +81,8 @@ private:
     void note_range_starts();
 
     format::FileLayout layout_;
+    // Whether the fill's blocks carry marks that name their place.
+    bool marked_ = false;
     BlockTally tally_{0};
     ExpectedRange elsewhere_;
     Pending pending_;

@@ -63,6 +63,7 @@ void BlockTally::add_to_block(const ComparedPart& part)
 {
     block_.length += part.length;
     block_.equal += part.equal;
+    block_.stale += part.stale;
     if (part.displaced_equal > 0) {
         int slot = 0;
         while (slot < block_.displacements && block_.displacement[slot] != part.displacement)
@@ -84,9 +85,10 @@ void BlockTally::close_block()
     const std::uint64_t length = block_.length;
     const int best = block_.displaced_equal[1] > block_.displaced_equal[0] ? 1 : 0;
     const std::uint64_t displaced_equal = block_.displaced_equal[best];
+    const bool named_elsewhere = named_block_ > 0 && displaced_equal >= named_block_;
     if (block_.equal == length) {
         classes_.intact += length;
-    } else if (displaced_equal * 2 > length && displaced_equal > block_.equal) {
+    } else if (named_elsewhere || (displaced_equal * 2 > length && displaced_equal > block_.equal)) {
         classes_.overwritten += length;
         note_overwritten(start, length, block_.displacement[best]);
     } else if (block_.equal * 2 > length) {
@@ -94,6 +96,7 @@ void BlockTally::close_block()
         range_open_ = false;
     } else {
         classes_.lost += length;
+        classes_.stale += std::min(block_.stale, length);
         range_open_ = false;
     }
     if (block_.equal != length && first_not_intact_ == UINT64_MAX)

@@ -19,6 +19,9 @@ struct BlockClasses {
     std::uint64_t overwritten = 0;
     std::uint64_t changed = 0;
     std::uint64_t lost = 0;
+    // Of the lost bytes, those of blocks an earlier run left: well-formed
+    // marks of another tag.
+    std::uint64_t stale = 0;
 };
 
 // A stretch of the file holding the data written for another offset.
@@ -40,6 +43,8 @@ struct ComparedPart {
     std::uint64_t equal = 0;
     std::uint64_t displaced_equal = 0;
     std::int64_t displacement = 0;
+    // Bytes of blocks whose marks name another run.
+    std::uint64_t stale = 0;
 };
 
 class BlockTally {
@@ -47,7 +52,13 @@ public:
     // Overwritten blocks of one displacement with no more than `joining_gap`
     // bytes of intact ones between them are one range: a fill of one byte
     // looks intact wherever it was written.
-    explicit BlockTally(std::uint64_t joining_gap) : joining_gap_(joining_gap) {}
+    // With `named_block`, a fill whose blocks of that size name their place:
+    // one such block found whole at another's place makes its block
+    // overwritten, whatever else it holds.
+    explicit BlockTally(std::uint64_t joining_gap, std::uint64_t named_block = 0)
+        : joining_gap_(joining_gap), named_block_(named_block)
+    {
+    }
 
     // The next bytes, in order from the file's start: intact, compared
     // (within one block), or lost.
@@ -79,6 +90,7 @@ private:
         std::uint64_t displaced_equal[2] = {0, 0};
         std::int64_t displacement[2] = {0, 0};
         int displacements = 0;
+        std::uint64_t stale = 0;
     };
 
     void add_to_block(const ComparedPart& part);
@@ -86,6 +98,7 @@ private:
     void note_overwritten(std::uint64_t offset, std::uint64_t length, std::int64_t displacement);
 
     std::uint64_t joining_gap_;
+    std::uint64_t named_block_;
     BlockClasses classes_;
     std::uint64_t counted_ = 0;
     Block block_;

@@ -30,6 +30,8 @@ std::string check_usage()
            "  --cached                    read through the page cache and leave it as\n"
            "                              it is, for a file known to be on the medium;\n"
            "                              otherwise the file is read from the medium\n"
+           "                              where the system allows, and the report\n"
+           "                              says when it was not\n"
            "  --json                      one JSON object on standard output instead\n"
            "                              of the report\n"
            "  --plot FILE.svg             draw the read speed along the file and where\n"

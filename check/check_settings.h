@@ -29,6 +29,9 @@ struct StatedSettings {
     bool checkpoints = true;
     bool has_size = false;
     std::uint64_t size = 0;
+    // The run's tag, from the seed the user stated.
+    bool has_tag = false;
+    std::uint64_t tag = 0;
 };
 
 } // namespace check

@@ -10,6 +10,7 @@
 #include "check/checkpoint_reader.h"
 #include "check/byte_compare.h"
 #include "check/expected_sections.h"
+#include "check/mark_survey.h"
 #include "generate/checkpoint.h"
 #include "generate/file_layout.h"
 #include "generate/fills.h"
@@ -34,6 +35,16 @@ SizeReading size_as_found(std::uint64_t file_size, const StatedSettings& stated)
 {
     const std::uint64_t size = stated.has_size ? stated.size : file_size;
     return {format::sections_for(size).section_size, size, false, false};
+}
+
+// A single file whose marks carry its set's size is that size, whatever it
+// holds now; marks that carry none (written until the volume was full)
+// leave the size as found.
+SizeReading size_from_marks(const format::FileLayout& fill, const SizeReading& found)
+{
+    if (fill.set_size == 0 || fill.file_start != 0 || fill.file_number != 0)
+        return found;
+    return {format::sections_for(fill.set_size).section_size, fill.set_size, false, true};
 }
 
 // The sizes the checkpoints tell: a section size below a full section is
@@ -111,6 +122,7 @@ struct HeadSurvey {
     unsigned char most_common_visible = 0;
     unsigned char most_common_overall = 0;
     std::vector<std::uint32_t> periods;
+    MarkSurvey marks;
 };
 
 std::uint64_t sampled_bytes(const SectionSamples& samples)
@@ -235,6 +247,7 @@ HeadSurvey survey_samples(const SectionSamples& samples, std::uint32_t section_s
     survey.most_common_overall = most_common(overall);
     survey.most_common_visible = most_common(visible);
     survey.periods = periods_shown(samples, step, distances, first_section_changes);
+    survey.marks = survey_marks(samples);
     return survey;
 }
 
@@ -358,11 +371,25 @@ format::FileLayout fill_layout(format::FillMode fill_mode, std::uint32_t letter_
     return fill;
 }
 
+// A fill whose marks name the run and the set: as the marks most samples
+// hold say, or with the tag the user stated.
+format::FileLayout marked_layout(format::FillMode fill_mode, const MarkSurvey& marks, const StatedSettings& stated)
+{
+    format::FileLayout fill = fill_layout(fill_mode, format::DEFAULT_LETTER_PERIOD, 0);
+    fill.tag = stated.has_tag ? stated.tag : marks.tag;
+    if (marks.found && marks.tag == fill.tag) {
+        fill.set_size = marks.set_size;
+        fill.file_number = marks.file_number;
+        fill.file_start = marks.file_start;
+    }
+    return fill;
+}
+
 void add_fill(std::vector<format::FileLayout>& fills, const format::FileLayout& fill, const StatedSettings& stated)
 {
     if ((stated.has_fill_mode && fill.fill_mode != stated.fill_mode) ||
         (stated.has_letter_period && fill.letter_period != stated.letter_period) ||
-        (stated.has_fill_byte && fill.fill_byte != stated.fill_byte))
+        (stated.has_fill_byte && fill.fill_byte != stated.fill_byte) || (stated.has_tag && fill.tag != stated.tag))
         return;
     if (std::find(fills.begin(), fills.end(), fill) == fills.end())
         fills.push_back(fill);
@@ -386,6 +413,10 @@ void add_fills_of(std::vector<format::FileLayout>& fills, const format::Fill& fi
         for (unsigned char byte : {survey.most_common_visible, survey.most_common_overall})
             if (byte != 0 || (stated.has_fill_mode && stated.fill_mode == mode))
                 add_fill(fills, fill_layout(mode, format::DEFAULT_LETTER_PERIOD, byte), stated);
+        return;
+    case format::SettingsShown::by_block_marks:
+        if (survey.marks.found || stated.has_tag)
+            add_fill(fills, marked_layout(mode, survey.marks, stated), stated);
         return;
     case format::SettingsShown::by_changes_of_letter:
         if (stated.has_letter_period)
@@ -469,9 +500,10 @@ std::vector<Candidate> weigh_candidates(const std::vector<WeighedSample>& sample
             Candidate candidate;
             candidate.expected.layout = fill;
             candidate.expected.layout.checkpoints = checkpoints;
-            candidate.expected.layout.section_size = size.section_size;
-            candidate.expected.layout.file_size = size.expected_size;
-            candidate.expected.size_is_lower_bound = size.lower_bound;
+            const SizeReading& sized = stated.has_size ? size : size_from_marks(fill, size);
+            candidate.expected.layout.section_size = sized.section_size;
+            candidate.expected.layout.file_size = sized.expected_size;
+            candidate.expected.size_is_lower_bound = sized.lower_bound;
             candidate.agreement = agreement_with(candidate.expected.layout, samples);
             candidates.push_back(candidate);
         }

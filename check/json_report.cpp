@@ -172,6 +172,7 @@ void write_classes(JsonWriter& json, const VerifyResult& result)
     json.number("overwritten_bytes", result.classes.overwritten);
     json.number("changed_bytes", result.classes.changed);
     json.number("lost_bytes", result.classes.lost);
+    json.number("stale_bytes", result.classes.stale);
     const Wrap& wrap = result.displacements.wrap;
     if (wrap.found) {
         json.begin_object("wrap");
@@ -278,6 +279,10 @@ std::string json_report(const CheckedSubject& subject, const Inference& inferenc
     json.end_array();
     json.begin_object("cache");
     json.boolean("cached", subject.cached);
+    if (subject.cache_reason != nullptr)
+        json.string("reason", subject.cache_reason);
+    else
+        json.null("reason");
     json.number("undroppable_bytes", subject.undroppable_bytes);
     json.end_object();
     json.number("bytes_read", result.bytes_read);

@@ -18,10 +18,13 @@ struct CheckedSubject {
     bool stream = false;
     // The size when opened; UNKNOWN_SIZE for a stream.
     std::uint64_t size = 0;
-    // Read through the page cache (--cached), and the bytes whose pages
-    // could not be dropped from it.
+    // Read through the page cache: asked for (--cached), or where the file
+    // could not be read past it and the system drops nothing from it; and
+    // the bytes whose pages could not be dropped from it.
     bool cached = false;
     std::uint64_t undroppable_bytes = 0;
+    // Why it was read through the cache, when it was.
+    const char* cache_reason = nullptr;
 };
 
 // The report; with `list_all`, every damaged section too.

@@ -13,5 +13,6 @@ int main(int argc, char** argv)
         platform::end_orderly(2);
     }
     platform::prepare_process();
+    argv = platform::utf8_arguments(argc, argv);
     platform::end_orderly(check::run_check(argc, argv));
 }

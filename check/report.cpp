@@ -104,9 +104,12 @@ void report_misplaced(const Damage& damage, bool wrapped)
 
 void report_classes(const BlockClasses& classes)
 {
-    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost (in blocks of %s)\n",
+    const std::string stale =
+        classes.stale > 0 ? " (" + grouped(classes.stale) + " of them left by an earlier run)" : std::string();
+    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
                 byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
-                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), byte_count(CLASS_BLOCK).c_str());
+                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),
+                byte_count(CLASS_BLOCK).c_str());
 }
 
 // "1 byte before their place: bytes are missing before them".
@@ -198,7 +201,7 @@ bool nothing_wrong(const VerifyResult& result)
 
 void report_file(const char* path, std::uint64_t file_size)
 {
-    std::printf("file:      %s, %s\n", path, byte_count(file_size).c_str());
+    platform::print(stdout, "file:      %s, %s\n", path, byte_count(file_size).c_str());
 }
 
 void report_stream()
@@ -261,6 +264,11 @@ void report_cached_bytes(std::uint64_t cached)
 {
     std::printf("cached:    %s stayed in the page cache, still being written: not read from the medium\n",
                 byte_count(cached).c_str());
+}
+
+void report_read_through_cache(const char* reason)
+{
+    std::printf("cached:    read through the system's cache, not from the medium: %s\n", reason);
 }
 
 void report_speed(const speed::SpeedFigures& figures)

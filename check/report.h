@@ -37,6 +37,9 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected, st
 
 // Bytes that were read from the page cache, not from the medium.
 void report_cached_bytes(std::uint64_t cached);
+// The file was read through the system's cache, though not asked to be, for
+// `reason`.
+void report_read_through_cache(const char* reason);
 
 // The read speed along the file in one line, when anything was read.
 void report_speed(const speed::SpeedFigures& figures);

@@ -37,7 +37,7 @@ int fail(const char* message, const char* a, const char* b = "")
     if (failures_as_json)
         std::fputs(json_error(text, TROUBLE).c_str(), stdout);
     std::fflush(stdout);
-    std::fprintf(stderr, "filegen-check: %s\n", text);
+    platform::print(stderr, "filegen-check: %s\n", text);
     return TROUBLE;
 }
 
@@ -162,10 +162,12 @@ void report_heading(const Subject& subject, const CheckRequest& request, const S
 }
 
 // What reading the file found, and the bytes of it that the page cache
-// held and could not give up.
+// held and could not give up; why it was read through the cache, when it
+// was.
 struct Reading {
     VerifyResult result;
     std::uint64_t undroppable = 0;
+    const char* cache_reason = nullptr;
 };
 
 Reading read_and_verify(Subject& subject, const CheckRequest& request, const Settled& settled)
@@ -187,6 +189,12 @@ Reading read_and_verify(Subject& subject, const CheckRequest& request, const Set
     // before it reads them: only through the cache were they not read from
     // the medium.
     reading.undroppable = source.reads_from_medium() ? 0 : left_cached;
+    // Where nothing drops pages from the cache, a file not read past it was
+    // read from it.
+    if (request.cached)
+        reading.cache_reason = "asked for with --cached";
+    else if (drop_cache && !source.reads_from_medium())
+        reading.cache_reason = platform::medium_refusal();
     source.finish();
     if (drop_cache)
         platform::drop_cached_range(subject.handle, 0, 0);
@@ -199,8 +207,8 @@ void report_reading(const Subject& subject, const CheckRequest& request, const S
     const VerifyResult& result = reading.result;
     const std::vector<Warning> warnings = warnings_for(settled.inference.expected, request.stated);
     if (request.json) {
-        const CheckedSubject checked{request.path, subject.stream, subject.size, request.cached,
-                                     reading.undroppable};
+        const CheckedSubject checked{request.path, subject.stream, subject.size, reading.cache_reason != nullptr,
+                                     reading.undroppable, reading.cache_reason};
         std::fputs(
             json_report(checked, settled.inference, request.stated, result, warnings, request.list_all).c_str(),
             stdout);
@@ -210,6 +218,8 @@ void report_reading(const Subject& subject, const CheckRequest& request, const S
     report_outcome(result, settled.inference.expected, subject.size, warnings);
     if (reading.undroppable > 0)
         report_cached_bytes(reading.undroppable);
+    if (reading.cache_reason != nullptr && !request.cached)
+        report_read_through_cache(reading.cache_reason);
     report_speed(speed::speed_figures(result.regions.regions()));
 }
 

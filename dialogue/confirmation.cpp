@@ -16,7 +16,7 @@ namespace {
 void show_summary()
 {
     std::fprintf(stderr, "\n\nYou have chosen the following:\n\n");
-    std::fprintf(stderr, "Output file name  %14s\n\n", run_state.output_path);
+    platform::print(stderr, "Output file name  %14s\n\n", run_state.output_path);
     std::fprintf(stderr, "Size of file      %14s\n\n", util::format_thousands(run_state.file_size, abort_run));
 
     switch (run_state.fill_mode) {

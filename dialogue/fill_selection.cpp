@@ -18,8 +18,8 @@ constexpr std::size_t FILL_CHAR_BYTES = 20;
 void show_fill_menu()
 {
     std::fprintf(stderr, "\n\n\n");
-    std::fprintf(stderr, "You have chosen to write %s of %" PRId64 " bytes, \n\n", run_state.output_path,
-                 static_cast<std::int64_t>(run_state.file_size));
+    platform::print(stderr, "You have chosen to write %s of %" PRId64 " bytes, \n\n", run_state.output_path,
+                    static_cast<std::int64_t>(run_state.file_size));
     std::fprintf(stderr, "If the file is greater than 1 meg. then every 1,000,000 bytes will be\n");
     std::fprintf(stderr, "a text string indicicating how far from the front of the file in 1,000,000\n");
     std::fprintf(stderr, "byte increments. So at 2000000, the string would look like\n");

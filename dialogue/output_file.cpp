@@ -51,7 +51,7 @@ void create_output_file(const char* path)
     FileHandle file = platform::create_file(path);
     if (file == INVALID_HANDLE_VALUE) {
         std::printf("\nVELMARO, File %s, Line %d\n", __FILE__, __LINE__);
-        std::printf("File creation/Open %s failed\n", path);
+        platform::print(stdout, "File creation/Open %s failed\n", path);
         platform::end_at_once(1);
     }
     run_state.output_handle.store(file);

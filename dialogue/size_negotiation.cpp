@@ -103,7 +103,7 @@ void negotiate_size()
 
     platform::clear_screen();
     platform::discard_input();
-    std::fprintf(stderr, "\n\n\n\n\nHow big do you want %s to be?\n", run_state.output_path);
+    platform::print(stderr, "\n\n\n\n\nHow big do you want %s to be?\n", run_state.output_path);
     read_number(run_state.file_size);
 
     if (run_state.file_size % ALIGNMENT_UNIT != 0)

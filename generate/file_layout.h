@@ -11,6 +11,7 @@ enum FillMode : std::int32_t {
     FILL_ZERO = 1,
     FILL_ALPHABET = 2,
     FILL_CHAR = 3,
+    FILL_RANDOM = 4,
 };
 
 inline constexpr std::uint32_t DEFAULT_SECTION_SIZE = 1000000;
@@ -33,6 +34,14 @@ struct FileLayout {
     // name it. 0 only for an empty file.
     std::uint32_t section_size = DEFAULT_SECTION_SIZE;
     std::uint64_t file_size = 0;
+    // Random fill: the run's tag; the bytes of the set of files the file
+    // belongs to (0: until the volume was full), the file's number in it
+    // and where in it the file starts (a single file is a set of one,
+    // number 0, starting at 0).
+    std::uint64_t tag = 0;
+    std::uint64_t set_size = 0;
+    std::uint32_t file_number = 0;
+    std::uint64_t file_start = 0;
 
     friend bool operator==(const FileLayout&, const FileLayout&) = default;
 };

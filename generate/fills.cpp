@@ -1,6 +1,8 @@
 #include "generate/fills.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <iterator>
 
 #include "generate/section_fills.h"
@@ -30,12 +32,21 @@ std::string describe_fill_byte(const FileLayout& layout)
     return words;
 }
 
+std::string describe_random(const FileLayout& layout)
+{
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "%016" PRIx64, layout.tag);
+    return std::string("random fill, tag ") + tag;
+}
+
 constexpr Fill FILLS[] = {
     {FILL_ZERO, "zero", 0, false, false, false, true, SettingsShown::nowhere, describe_zeros, nullptr, lay_zeros},
     {FILL_ALPHABET, "alphabet", 2, false, true, true, false, SettingsShown::by_changes_of_letter, describe_letters,
      prepare_letter_window, lay_alphabet},
     {FILL_CHAR, "char", 1, true, false, false, true, SettingsShown::by_the_commonest_byte, describe_fill_byte,
      nullptr, lay_fill_byte},
+    {FILL_RANDOM, "random", 3, false, false, false, false, SettingsShown::by_block_marks, describe_random, nullptr,
+     lay_random},
 };
 
 } // namespace

@@ -33,6 +33,8 @@ enum class SettingsShown {
     by_the_commonest_byte,
     // Its period is the distance between changes of letter.
     by_changes_of_letter,
+    // Its blocks' marks name the run, the set and their place.
+    by_block_marks,
 };
 
 struct Fill {

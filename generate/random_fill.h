@@ -13,6 +13,8 @@
 
 namespace format {
 
+inline constexpr std::uint64_t SEED_TAG_SALT = 0xb7e151628aed2a6b;
+
 struct RandomFillParameters {
     // The run's tag, the same in every file of the set.
     std::uint64_t tag = 0;
@@ -36,6 +38,12 @@ void fill_random(const RandomFillParameters& fill, std::uint64_t file_offset, st
 // The same bytes in portable code, one AES round at a time: the reference
 // the fast path is held against.
 void fill_random_plain(const RandomFillParameters& fill, std::uint64_t file_offset, std::size_t length, char* buffer);
+
+// The tag of a run made reproducible by a seed the user gives.
+constexpr std::uint64_t tag_for_seed(std::uint64_t seed)
+{
+    return mix_word(mix_word(seed ^ SEED_TAG_SALT));
+}
 
 // Whether fill_random uses the processor's AES instructions here.
 bool random_fill_uses_aes_instructions();

@@ -12,6 +12,9 @@ namespace format {
 char* lay_zeros(SectionBuilder& builder, const SectionRequest& section);
 char* lay_fill_byte(SectionBuilder& builder, const SectionRequest& section);
 
+// Pseudo-random blocks that name their place; every section laid anew.
+char* lay_random(SectionBuilder& builder, const SectionRequest& section);
+
 // The letters of a section; from a window of every section laid once where
 // the buffer has room for it, otherwise laid anew for each section.
 void prepare_letter_window(SectionBuilder& builder);

@@ -3,13 +3,27 @@
 // allocation, the interrupt and the two ways of ending the process.
 //
 // One implementation per platform (platform/posix, platform/windows); the
-// rest of the program sees nothing but these plain functions.
+// rest of the program sees nothing but these plain functions. Texts, names
+// among them, are UTF-8 on every platform; where the system speaks UTF-16
+// (Windows), the layer converts at its calls.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// Checks the arguments of a function that takes a printf format, by the
+// rules of the C library the program is built with (mingw's own printf on
+// Windows, whose rules are GNU's).
+#if defined(__MINGW32__)
+#define PLATFORM_PRINTF_FORMAT(format_index, first_argument) \
+    __attribute__((format(gnu_printf, format_index, first_argument)))
+#else
+#define PLATFORM_PRINTF_FORMAT(format_index, first_argument) \
+    __attribute__((format(printf, format_index, first_argument)))
+#endif
 
 // The platform's file handle, widened to an integer so that the run state can
 // hold it atomically. All bits set means that no file is open.
@@ -25,6 +39,13 @@ bool standard_output_is_open();
 // Process set-up, before anything else runs: reopens closed standard
 // descriptors on the null device and ignores a broken pipe.
 void prepare_process();
+
+// The program's arguments in UTF-8, for main to use in place of its own
+// `argv`: on Windows read from the command line the system keeps in UTF-16,
+// since the narrow arguments hold only what the ANSI code page can say;
+// elsewhere `argv` itself. Sets `argc` to their count; they last as long as
+// the process.
+char** utf8_arguments(int& argc, char** argv);
 
 // Calls `handler(2)` on a thread of its own when the interrupt (Ctrl+C)
 // arrives; a second interrupt then ends the process by default handling.
@@ -45,6 +66,11 @@ void claim_process_end();
 
 // Console.
 void clear_screen();
+// fprintf on standard output or standard error, for a text that may hold a
+// name: on a console it shows the UTF-8 as the characters it stands for
+// (Windows: WriteConsoleW), where the C library would hand the bytes to the
+// console's own code page; redirected, the bytes go as they are.
+void print(std::FILE* stream, const char* format, ...) PLATFORM_PRINTF_FORMAT(2, 3);
 // Drops what standard input holds buffered and, at a terminal, what was typed
 // ahead; an end of input stays in force.
 void discard_input();
@@ -54,19 +80,29 @@ void discard_input();
 int read_key();
 
 // Standard input a byte at a time: the next byte (0..255), or -1 at the end
-// of input, after which every further call returns -1 at once.
+// of input, after which every further call returns -1 at once. Typed text is
+// UTF-8 (on Windows, a console's line is read in UTF-16 and converted;
+// redirected input comes as its bytes are).
 int read_input_byte();
 // Puts the last byte read back, so that the next read returns it again.
 void unread_input_byte(int byte);
 
-// The longest full path the platform allows, terminator included.
+// The bytes a buffer takes for the longest full path the platform allows,
+// terminator included. On Windows the limit counts UTF-16 units, each of
+// which takes up to 3 bytes in UTF-8.
 std::size_t path_limit();
 // Makes `name` an absolute path in `result` (of `result_size` bytes); leaves
-// `result` empty when the path does not fit.
+// `result` empty when the path does not fit, in the buffer or within the
+// platform's limit.
 void full_path(const char* name, char* result, std::size_t result_size);
 
 // Creates the file, or empties it if it exists, for exclusive use by this run.
 FileHandle create_file(const char* path);
+// From here on, files this process creates may be opened for reading by
+// others while it writes them (a check beside the writing); otherwise they
+// are its alone. Where a lock keeps only other runs out (POSIX), readers are
+// let in already.
+void let_readers_in();
 // The size of the file at `path`; false when it cannot be told.
 bool file_size(const char* path, std::uint64_t& size);
 // Whether two names lead to one existing file, whatever links or spellings
@@ -130,6 +166,11 @@ std::uint64_t cached_bytes(FileHandle file, std::uint64_t size);
 // that are whole pages (the last read of the file may come back short).
 // False where that is not possible; the reads then go through the cache.
 bool read_from_medium(FileHandle file);
+// Why the last read_from_medium said no, in a few words, where the reads
+// then come from the system's cache rather than the medium; null where
+// dropping the file's pages before and behind the reads (drop_cached_range)
+// takes them to the medium all the same, but for those cached_bytes counts.
+const char* medium_refusal();
 // Starts reading up to `length` bytes at `offset` of such a file into
 // `data`, and returns at once where the platform can read in the background;
 // up to MEDIUM_READS_AT_ONCE reads, each into a buffer of its own.
@@ -154,6 +195,10 @@ const char* os_variable();
 // may reach 4 GiB and more.
 bool large_files_without_os();
 
+// 64 bits from the system's source of randomness, as unpredictable as it
+// gives them; false when it gives none.
+bool random_bits(std::uint64_t& bits);
+
 // Committed, zeroed, read-write pages of at least `length` bytes; null on
 // failure.
 void* allocate_pages(std::size_t length);
@@ -174,9 +219,9 @@ WriteFailure write_failure_kind();
 // The same in a few words.
 const char* write_failure();
 
-// The bytes of the volume holding `path` that this user may still write
-// (less than the free space where some is kept for the administrator);
-// false on failure.
+// The bytes of the volume holding `path` that this process may still write:
+// less than the free space where some is kept for the administrator, unless
+// the process may write that too (root); false on failure.
 bool volume_available_space(const char* path, std::uint64_t& available_bytes);
 // Whether the volume holding `path` is a FAT volume, whose files end below
 // 4 GiB.
@@ -198,7 +243,6 @@ int ending_signal();
 // Ends the process by the signal noted, as if it had never been caught, so
 // that the caller sees the same end.
 [[noreturn]] void end_by_signal(int signal_number);
-
 
 // Whole media: a device written from its first byte to its last, a FIFO
 // named on the command line, a directory whose numbered files together

@@ -4,6 +4,7 @@
 int main(int argc, char** argv)
 {
     platform::prepare_process();
+    argv = platform::utf8_arguments(argc, argv);
     interactive::run_program(argc, argv);
     platform::end_orderly(0);
 }

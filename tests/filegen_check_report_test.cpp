@@ -348,6 +348,35 @@ TEST_F(CheckerFindings, APathThatIsNotUtf8IsGivenInHex)
     EXPECT_EQ(report.at("settings").at("fill").at("source"), "stated");
 }
 
+// Here pages dropped before and behind the reads leave them to the medium,
+// whether or not the volume reads past the cache: only --cached reads the
+// cache, and says so.
+TEST_F(CheckerFindings, TheJsonSaysWhetherTheCacheWasRead)
+{
+    write_file(path, letters.substr(0, 3 * SECTION));
+    struct Case {
+        std::vector<std::string> options;
+        bool cached;
+        nlohmann::json reason;
+    };
+    const Case cases[] = {
+        {{}, false, nullptr},
+        {{"--cached"}, true, "asked for with --cached"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--json", path});
+
+        const ProgramOutcome checked = run_checker(arguments);
+
+        SCOPED_TRACE(c.cached);
+        EXPECT_EQ(checked.status, ExitStatus::exited(0)) << checked.error;
+        const nlohmann::json cache = nlohmann::json::parse(checked.output).at("cache");
+        EXPECT_EQ(cache.at("cached"), c.cached);
+        EXPECT_EQ(cache.at("reason"), c.reason);
+    }
+}
+
 TEST(FilegenCheck, TellsItsVersionOnOneLine)
 {
     const ProgramOutcome checked = run_checker({"--version"});

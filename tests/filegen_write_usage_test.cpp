@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--size takes a number of bytes, with a unit if wished, or free, not '18446744073709551616'"},
         RefusalCase{"UnknownOption", {"--size", "1", "--colour", "out.dat"}, "unknown option '--colour'"},
         RefusalCase{"UnknownFill", {"--size", "1", "--fill", "ones", "out.dat"},
-                    "--fill takes zero, alphabet or char, not 'ones'"},
+                    "--fill takes zero, alphabet, char or random, not 'ones'"},
         RefusalCase{"PeriodZero", {"--size", "1", "--fill", "alphabet", "--period", "0", "out.dat"},
                     "--period takes a whole number from 1 to 4294967295, not '0'"},
         RefusalCase{"PeriodPast32Bits", {"--size", "1", "--fill", "alphabet", "--period", "4294967296", "out.dat"},

@@ -18,6 +18,7 @@ using namespace format;
 namespace {
 
 constexpr char FILL_BYTE = '*';
+constexpr std::uint64_t RANDOM_TAG = 0x0123456789abcdef;
 constexpr char GUARD = '#';
 constexpr std::size_t GUARD_BYTES = 64;
 
@@ -28,6 +29,8 @@ FillChoice choice_of(const format::FileLayout& layout)
         return {FillKind::alphabet, layout.letter_period, 0, layout.checkpoints};
     case format::FILL_CHAR:
         return {FillKind::character, 0, layout.fill_byte, layout.checkpoints};
+    case format::FILL_RANDOM:
+        return {FillKind::random, 0, 0, layout.checkpoints, layout.tag, layout.set_size};
     default:
         return {FillKind::zero, 0, 0, layout.checkpoints};
     }
@@ -59,6 +62,8 @@ protected:
         layout_.checkpoints = c.checkpoints;
         layout_.section_size = c.section_size;
         layout_.file_size = c.file_size;
+        layout_.tag = RANDOM_TAG;
+        layout_.set_size = c.file_size;
         format::FileLayout at_allocation = layout_;
         at_allocation.letter_period = c.period_at_allocation;
         buffer_length_ = format::section_buffer_bytes(at_allocation);
@@ -111,7 +116,7 @@ TEST_P(SectionBuilderTest, SectionsInOrderWithTheLetterCarriedHoldWhatTheFormatS
 std::string builder_case_name(const ::testing::TestParamInfo<BuilderCase>& info)
 {
     const BuilderCase& c = info.param;
-    const char* const modes[] = {"", "Zero", "Alphabet", "Char"};
+    const char* const modes[] = {"", "Zero", "Alphabet", "Char", "Random"};
     return std::string(modes[c.fill_mode]) + (c.checkpoints ? "WithCheckpoints" : "WithoutCheckpoints") +
            "Section" + std::to_string(c.section_size) + "File" + std::to_string(c.file_size) + "Period" +
            std::to_string(c.period_at_allocation) + "Then" + std::to_string(c.period);
@@ -148,14 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BuilderCase{format::FILL_CHAR, true, 1000000, 1000001, 10000, 10000},
                       BuilderCase{format::FILL_ZERO, true, 1000000, 3000005, 10000, 10000},
                       BuilderCase{format::FILL_ZERO, true, 1000000, 1000001, 10000, 10000},
-                      BuilderCase{format::FILL_ZERO, false, 1000000, 2000000, 10000, 10000}),
+                      BuilderCase{format::FILL_ZERO, false, 1000000, 2000000, 10000, 10000},
+                      // Sections at every step of 64 inside a block, and a
+                      // short last one.
+                      BuilderCase{format::FILL_RANDOM, true, 1000000, 2500000, 10000, 10000},
+                      BuilderCase{format::FILL_RANDOM, false, 1000000, 1000001, 10000, 10000},
+                      BuilderCase{format::FILL_RANDOM, true, 999999, 999999, 5000, 5000},
+                      BuilderCase{format::FILL_RANDOM, true, 513, 513, 10, 10}),
     builder_case_name);
 
 // Far into a file of the largest size, where the section number has wrapped
 // past 2^31 and the letter count past any 32-bit range.
 TEST(SectionBuilderFarSectionsTest, AnySectionOfTheLargestFileIsRight)
 {
-    for (format::FillMode fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR}) {
+    for (format::FillMode fill_mode : {format::FILL_ZERO, format::FILL_ALPHABET, format::FILL_CHAR, format::FILL_RANDOM}) {
         format::FileLayout layout;
         layout.fill_mode = fill_mode;
         layout.letter_period = 7;

@@ -6,6 +6,21 @@ namespace writer {
 
 namespace {
 
+// The smallest page the systems cache a file in.
+constexpr std::uint64_t PAGE = 4096;
+
+// A volume close to full refuses a large write whole once the blocks it
+// would take at a time are not all free, though smaller writes still fit:
+// it counts as full only once the rest of the page the file ends in is
+// refused too.
+bool write_to_page_end(FileHandle file, const char* data, std::uint32_t length, std::uint64_t offset,
+                       std::uint32_t& accepted)
+{
+    const auto piece = static_cast<std::uint32_t>(PAGE - offset % PAGE);
+    return piece < length && platform::write_failure_kind() == platform::WriteFailure::volume_full &&
+           platform::write_file(file, data, piece, accepted);
+}
+
 // A write takes as much as the volume will: what is left of a section after
 // a short one is written next, so the file never holds a section's start
 // without its rest unless the volume is full.
@@ -13,7 +28,8 @@ bool write_whole(FileHandle file, const char* data, std::uint32_t length, Writin
 {
     while (length > 0) {
         std::uint32_t accepted = 0;
-        if (!platform::write_file(file, data, length, accepted)) {
+        if (!platform::write_file(file, data, length, accepted) &&
+            !write_to_page_end(file, data, length, result.written, accepted)) {
             result.failure = platform::write_failure_kind();
             result.reason = platform::write_failure();
             return false;

@@ -40,9 +40,9 @@ FileHandle create_output(const WriteRequest& request)
     if (file != INVALID_HANDLE_VALUE)
         return file;
     if (platform::creation_failed_as_existing())
-        std::fprintf(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
+        platform::print(stderr, "filegen-write: %s exists; --force replaces it\n", request.path);
     else
-        std::fprintf(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
+        platform::print(stderr, "filegen-write: cannot create %s: %s\n", request.path, platform::creation_failure());
     return INVALID_HANDLE_VALUE;
 }
 
@@ -52,7 +52,7 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 {
     std::uint64_t available = 0;
     if (!platform::volume_available_space(request.path, available)) {
-        std::fprintf(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
+        platform::print(stderr, "filegen-write: cannot tell the free space of the volume holding %s\n", request.path);
         return false;
     }
     if (request.size_free) {
@@ -61,8 +61,8 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
     }
     if (request.size > available) {
         std::fprintf(stderr, "filegen-write: --size %s bytes is more than the ", grouped(request.size).c_str());
-        std::fprintf(stderr, "%s bytes free for this user on the volume holding %s\n", grouped(available).c_str(),
-                     request.path);
+        platform::print(stderr, "%s bytes free for this user on the volume holding %s\n",
+                        grouped(available).c_str(), request.path);
         return false;
     }
     size = request.size;
@@ -71,8 +71,8 @@ bool settle_size(const WriteRequest& request, std::uint64_t& size)
 
 void report_write_error(const WriteRequest& request, const WritingResult& result)
 {
-    std::fprintf(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept).c_str(), request.path,
-                 result.reason);
+    platform::print(stderr, "filegen-write: write error at offset %s of %s: %s", grouped(result.kept).c_str(),
+                    request.path, result.reason);
     if (result.failure == platform::WriteFailure::file_too_large) {
         if (platform::volume_is_fat(request.path))
             std::fprintf(stderr, " (a FAT volume holds files of at most 4 GiB - 1, %s bytes)",
@@ -90,10 +90,10 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
     speed::abandon_plot_file(plot);
     if (result.written == 0) {
         platform::remove_file(request.path);
-        std::fprintf(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
+        platform::print(stderr, "filegen-write: interrupted; %s removed, nothing was written\n", request.path);
     } else {
-        std::fprintf(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
-                     request.path, grouped(result.written).c_str());
+        platform::print(stderr, "filegen-write: interrupted; %s keeps its first %s bytes, whole sections\n",
+                        request.path, grouped(result.written).c_str());
     }
     platform::end_by_signal(result.signal_number);
 }
@@ -101,8 +101,8 @@ void report_write_error(const WriteRequest& request, const WritingResult& result
 void report_summary(const WriteRequest& request, std::uint64_t written, double seconds)
 {
     const double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0;
-    std::printf("wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(), request.path, seconds,
-                text::megabytes_per_second(rate).c_str());
+    platform::print(stdout, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
+                    request.path, seconds, text::megabytes_per_second(rate).c_str());
 }
 
 // The picture of the write, when one was asked for. A picture that cannot
@@ -120,7 +120,7 @@ int draw_picture(const WriteRequest& request, const speed::PlotFile& plot, const
         return status;
     speed::abandon_plot_file(plot);
     std::fflush(stdout);
-    std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+    platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
     return STATUS_WRITE_ERROR;
 }
 
@@ -168,13 +168,13 @@ bool claim_picture(const WriteRequest& request, speed::PlotFile& plot)
 {
     std::string failure;
     if (!speed::claim_plot_file(plot, request.plot_path, failure)) {
-        std::fprintf(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
+        platform::print(stderr, "filegen-write: cannot write the picture %s: %s\n", request.plot_path, failure.c_str());
         return false;
     }
     if (platform::same_file(request.plot_path, request.path)) {
         speed::abandon_plot_file(plot);
-        std::fprintf(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
-                     request.plot_path);
+        platform::print(stderr, "filegen-write: the picture %s would be written over the file it is of\n",
+                        request.plot_path);
         return false;
     }
     return true;

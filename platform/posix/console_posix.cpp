@@ -62,9 +62,10 @@ int read_console_byte()
     do
         count = read(console, &byte, 1);
     while (count < 0 && errno == EINTR);
-    if (count < 0 && errno == EIO)
-        platform::posix::await_hang_up_signal();
-    return count == 1 ? byte : -1;
+    if (count == 1)
+        return byte;
+    platform::posix::end_if_hung_up(console);
+    return -1;
 }
 
 bool more_follows()
@@ -224,8 +225,13 @@ int read_key()
         pending_special_code = -1;
         return code;
     }
-    if (open_console() < 0 || !enter_key_mode())
+    if (open_console() < 0)
         return -1;
+    if (!enter_key_mode()) {
+        // A terminal that hung up since the last key no longer tells its mode.
+        platform::posix::end_if_hung_up(console);
+        return -1;
+    }
 
     int key = read_console_byte();
     if (key == ESCAPE) {

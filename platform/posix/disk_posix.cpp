@@ -125,4 +125,12 @@ bool read_from_medium(FileHandle file)
     return readable;
 }
 
+const char* medium_refusal()
+{
+    // Pages dropped before the reads and behind them leave nothing for the
+    // reads to find in the cache but pages still being written, which
+    // cached_bytes counts.
+    return nullptr;
+}
+
 } // namespace platform

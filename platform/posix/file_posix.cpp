@@ -74,6 +74,11 @@ FileHandle create_new_file(const char* path)
     return open_for_run(path, O_CREAT | O_EXCL);
 }
 
+void let_readers_in()
+{
+    // The run's lock keeps other runs out, never a reader.
+}
+
 bool creation_failed_as_existing()
 {
     return last_creation_found_existing;

@@ -1,5 +1,5 @@
-#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix/process_state.h"
@@ -10,12 +10,11 @@ namespace platform {
 
 int read_input_byte()
 {
-    errno = 0;
     const int byte = std::getc(stdin);
     // A terminal that hung up: its SIGHUP, not the end of the input, ends
-    // the run.
-    if (byte == EOF && std::ferror(stdin) && errno == EIO)
-        posix::await_hang_up_signal();
+    // the run, unless it is ignored.
+    if (byte == EOF)
+        posix::end_if_hung_up(STDIN_FILENO);
     return byte;
 }
 

@@ -31,13 +31,12 @@ void wait_for_file_writes();
 void stop_watching_signals();
 // Whether a signal whose default end the watching thread carries out has
 // arrived, or waits to be taken, while another thread asks: that thread
-// must then leave the end to it (a hang-up ends the terminal's input at the
-// same moment as it sends SIGHUP, and the run must end by the signal, not
-// as if the input had merely run out).
+// must then leave the end to it.
 bool ending_signal_on_its_way();
-// Called when the terminal reports that it hung up: the SIGHUP it sends
-// follows a moment later, and the run must end by it. Never returns when
-// such a signal comes within a short while; waits only the first time.
-void await_hang_up_signal();
+// Called when a read of `descriptor` ended or failed. When it is a terminal
+// that hung up and SIGHUP is not ignored, the process ends here by SIGHUP
+// (the terminal given back first); otherwise it returns, and the read is
+// the end of the input.
+void end_if_hung_up(int descriptor);
 
 } // namespace platform::posix

@@ -4,10 +4,14 @@
 // stop or a default end, taking it raw again after a stop, noting a request
 // to end for a program that ends in its own time), where locks and the
 // terminal may be used. Which signals are watched, and how each is
-// answered, is one table per kind of program.
+// answered, is one table per kind of program; of its signals, only those
+// found at their default action are hooked. One that the program was started
+// with ignored (by nohup, or by a shell for a job it puts in the background)
+// stays ignored: whoever started the program asked for that.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
 #include <iterator>
@@ -56,7 +60,12 @@ constexpr WatchedSignal UNATTENDED[] = {
     {SIGHUP, Response::note_end},
 };
 
-WatchedSignals watched_signals{nullptr, nullptr};
+// The signals of the table that were found at their default action, and
+// hooked; every other part of the watch deals with these alone.
+constexpr std::size_t MOST_WATCHED = std::size(AT_THE_CONSOLE);
+static_assert(std::size(UNATTENDED) <= MOST_WATCHED);
+WatchedSignal hooked[MOST_WATCHED];
+WatchedSignals watched_signals{hooked, hooked};
 std::atomic<int> noted_end{0};
 
 void (*interrupt_handler)(int) = nullptr;
@@ -208,9 +217,20 @@ void* watch_signals(void*)
     }
 }
 
-void start_watch(WatchedSignals signals)
+bool found_ignored(int signal_number)
 {
-    watched_signals = signals;
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void start_watch(WatchedSignals table)
+{
+    std::size_t count = 0;
+    for (const WatchedSignal* watched = table.begin; watched != table.end; ++watched) {
+        if (!found_ignored(watched->number))
+            hooked[count++] = *watched;
+    }
+    watched_signals = {hooked, hooked + count};
     if (pipe2(signal_pipe, O_CLOEXEC) != 0)
         return;
     fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
@@ -230,7 +250,7 @@ void start_watch(WatchedSignals signals)
     }
     pthread_detach(watcher);
     watching.store(true);
-    for (const WatchedSignal* watched = signals.begin; watched != signals.end; ++watched)
+    for (const WatchedSignal* watched = watched_signals.begin; watched != watched_signals.end; ++watched)
         install(*watched);
 }
 
@@ -289,24 +309,6 @@ bool ending_signal_on_its_way()
             return true;
     }
     return false;
-}
-
-void await_hang_up_signal()
-{
-    // Once is enough: a terminal that hung up without a signal for this
-    // process stays hung up.
-    static std::atomic<bool> awaited{false};
-    if (awaited.exchange(true))
-        return;
-    // The terminal wakes its readers before it signals the session.
-    constexpr int STEPS = 50;
-    constexpr useconds_t STEP_MICROSECONDS = 10000;
-    for (int step = 0; step < STEPS && watching.load(); ++step) {
-        // The claim leaves the end to the watching thread: it never returns.
-        if (ending_signal_on_its_way())
-            platform::claim_process_end();
-        usleep(STEP_MICROSECONDS);
-    }
 }
 
 void stop_watching_signals()

@@ -1,9 +1,28 @@
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/random.h>
 
 #include "platform/platform.h"
 
 namespace platform {
+
+char** utf8_arguments(int&, char** argv)
+{
+    // The arguments are the bytes the caller gave; names are UTF-8 as the
+    // file system takes them.
+    return argv;
+}
+
+void print(std::FILE* stream, const char* format, ...)
+{
+    // A terminal shows UTF-8 itself.
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stream, format, arguments);
+    va_end(arguments);
+}
 
 const char* os_variable()
 {
@@ -13,6 +32,11 @@ const char* os_variable()
 bool large_files_without_os()
 {
     return true;
+}
+
+bool random_bits(std::uint64_t& bits)
+{
+    return getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits);
 }
 
 void* allocate_pages(std::size_t length)

@@ -1,31 +1,41 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 
+#include "platform/windows/process_state.h"
+
 namespace {
 
 std::atomic<int> noted_signal{0};
 
-// Ctrl+C and Ctrl+Break are the interrupt; a closed console window, a log
-// off or a shut down the termination request. Only the first is noted: the
-// next one goes on to the default handler, which ends the process.
-BOOL WINAPI note_event(DWORD event)
+} // namespace
+
+namespace platform::windows {
+
+BOOL WINAPI console_event(DWORD event)
 {
+    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
     int expected = 0;
-    const int signal_number = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
-    return noted_signal.compare_exchange_strong(expected, signal_number) ? TRUE : FALSE;
+    const bool first = noted_signal.compare_exchange_strong(expected, interrupt ? SIGINT : SIGTERM);
+    if (interrupt)
+        return first ? TRUE : FALSE;
+    // A closed console window, a log off or a shut down: the system ends the
+    // process the moment this returns, or once its time for the handler is
+    // up. Held here, the writing finishes its section, sees the request and
+    // ends the process itself, as it does after Ctrl+C.
+    for (;;)
+        Sleep(INFINITE);
 }
 
-} // namespace
+} // namespace platform::windows
 
 namespace platform {
 
 void note_ending_signals()
 {
-    SetConsoleCtrlHandler(note_event, TRUE);
+    SetConsoleCtrlHandler(windows::console_event, TRUE);
 }
 
 int ending_signal()

@@ -1,9 +1,9 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
-#include <cstdio>
+#include <string>
 
 #include "platform/windows/process_state.h"
+#include "platform/windows/text_windows.h"
 
 namespace {
 
@@ -14,30 +14,33 @@ HANDLE handle_of(FileHandle file)
 
 DWORD last_creation_error = 0;
 DWORD last_write_error = 0;
+// Kept for the text the caller is handed.
+std::string failure_words;
 
-// The system's words for `error`, without the line end it adds.
-const char* error_text(DWORD error)
-{
-    static char text[256];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    DWORD end = length;
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.'))
-        --end;
-    text[end] = '\0';
-    return text;
-}
+// No other opener while the run lasts, unless readers are let in.
+DWORD creation_share = 0;
 
 // The volume and the index that tell a file from every other.
 bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& information)
 {
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == platform::NO_HANDLE)
         return false;
     const bool known = GetFileInformationByHandle(file, &information) != 0;
     CloseHandle(file);
     return known;
+}
+
+FileHandle create(const char* path, DWORD disposition)
+{
+    // A failure gives the API's invalid handle, all bits set, which is
+    // the program's too.
+    HANDLE file = CreateFileW(platform::windows::api_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, creation_share,
+                              nullptr, disposition, 0, nullptr);
+    last_creation_error = file == platform::NO_HANDLE ? GetLastError() : 0;
+    return reinterpret_cast<FileHandle>(file);
 }
 
 } // namespace
@@ -46,18 +49,18 @@ namespace platform {
 
 FileHandle create_file(const char* path)
 {
-    // No sharing: no other opener while the run lasts. A failure gives the
-    // API's INVALID_HANDLE_VALUE, all bits set, which is the program's too.
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    return reinterpret_cast<FileHandle>(file);
+    return create(path, CREATE_ALWAYS);
 }
 
 FileHandle create_new_file(const char* path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    last_creation_error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    return reinterpret_cast<FileHandle>(file);
+    return create(path, CREATE_NEW);
+}
+
+void let_readers_in()
+{
+    // Readers only: a second writer would still be shut out.
+    creation_share = FILE_SHARE_READ;
 }
 
 bool creation_failed_as_existing()
@@ -67,15 +70,16 @@ bool creation_failed_as_existing()
 
 const char* creation_failure()
 {
-    return error_text(last_creation_error);
+    failure_words = windows::error_words(last_creation_error);
+    return failure_words.c_str();
 }
 
 bool file_size(const char* path, std::uint64_t& size)
 {
     // Opened without any access, only to be asked for its size.
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    HANDLE file = CreateFileW(windows::api_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == NO_HANDLE)
         return false;
     DWORD high = 0;
     const DWORD low = GetFileSize(file, &high);
@@ -120,28 +124,31 @@ WriteFailure write_failure_kind()
 
 const char* write_failure()
 {
-    return error_text(last_write_error);
+    failure_words = windows::error_words(last_write_error);
+    return failure_words.c_str();
 }
 
 bool close_file(FileHandle file)
 {
+    // A file read past the cache has a second handle for those reads.
+    windows::forget_file_read(handle_of(file));
     return CloseHandle(handle_of(file)) != 0;
 }
 
 void remove_file(const char* path)
 {
-    std::remove(path);
+    DeleteFileW(windows::api_path(path).c_str());
 }
 
 bool volume_free_space(const char* path, std::uint64_t& free_bytes)
 {
     // The root of the drive the path starts with, whatever its first
     // character is.
-    const char root[] = {path[0], ':', '\\', '\0'};
+    const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(path[0])), L':', L'\\', L'\0'};
     ULARGE_INTEGER available_to_caller;
     ULARGE_INTEGER total;
     ULARGE_INTEGER total_free;
-    if (!GetDiskFreeSpaceExA(root, &available_to_caller, &total, &total_free))
+    if (!GetDiskFreeSpaceExW(root, &available_to_caller, &total, &total_free))
         return false;
     free_bytes = total_free.QuadPart;
     return true;

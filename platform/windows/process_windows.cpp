@@ -1,4 +1,3 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
 #include <atomic>
@@ -44,7 +43,7 @@ namespace platform {
 bool standard_output_is_open()
 {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    return output != nullptr && output != INVALID_HANDLE_VALUE;
+    return output != nullptr && output != NO_HANDLE;
 }
 
 void prepare_process()

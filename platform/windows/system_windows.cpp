@@ -1,6 +1,6 @@
-// Ahead of every other header, for the reason given in windows_api.h.
 #include "platform/windows/windows_api.h"
 
+#include <bcrypt.h>
 #include <cstdlib>
 
 namespace platform {
@@ -14,6 +14,11 @@ bool large_files_without_os()
 {
     // Without OS nothing proves a file system for 4 GiB and more.
     return false;
+}
+
+bool random_bits(std::uint64_t& bits)
+{
+    return BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits, BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
 }
 
 void* allocate_pages(std::size_t length)

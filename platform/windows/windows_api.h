@@ -1,10 +1,9 @@
-// The Windows API for the Windows implementation files, included after the
-// platform's own header: <windows.h> defines INVALID_HANDLE_VALUE as a macro,
-// which would otherwise rewrite the declaration of the program's constant of
-// that name. From here on the macro stands for the same value as a HANDLE.
+// The Windows API for the Windows implementation files. <windows.h> defines
+// INVALID_HANDLE_VALUE as a macro, which would rewrite the program's constant
+// of that name wherever it came after: the macro is undone right after the
+// API's header, whatever was included before, and the API's own invalid
+// handle goes by another name.
 #pragma once
-
-#include "platform/platform.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,3 +12,13 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#undef INVALID_HANDLE_VALUE
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// What the API's calls return for a handle they could not open.
+inline const HANDLE NO_HANDLE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+
+} // namespace platform

@@ -12,11 +12,12 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     return run_program(run);
 }
 
-Launch checker_launch(const std::vector<std::string>& arguments)
+Launch checker_launch(const std::vector<std::string>& arguments, const std::string& directory)
 {
     Launch launch;
     launch.program = FILEGEN_CHECK_BINARY;
     launch.arguments = arguments;
+    launch.directory = directory;
     return launch;
 }
 

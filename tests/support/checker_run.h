@@ -12,9 +12,9 @@
 // terminal).
 ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error_on_terminal = false);
 
-// filegen-check with `arguments` in a session on a pseudo-terminal of its
-// own, for the tests that watch its system calls.
-Launch checker_launch(const std::vector<std::string>& arguments);
+// The same in a session on a pseudo-terminal of its own, in `directory`,
+// for the tests that send it signals or watch its system calls.
+Launch checker_launch(const std::vector<std::string>& arguments, const std::string& directory = "");
 
 // filegen-check with `arguments`, with the system calls named in `refused`
 // (comma-separated; none when empty) failing as on a kernel without them.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/support/random_fill_model.h"
+
 namespace {
 
 constexpr std::uint64_t SECTION_SIZE = 1000000;
@@ -53,6 +55,8 @@ std::string expected_section(std::uint64_t file_size, std::uint64_t section_size
     std::string bytes(length, '\0');
     if (choice.kind == FillKind::character)
         std::fill_n(bytes.begin(), length, static_cast<char>(choice.byte));
+    if (choice.kind == FillKind::random)
+        bytes = model_random_bytes({choice.tag, choice.set_size, 0, 0}, start, length);
     if (choice.kind == FillKind::alphabet) {
         // The letter advances at every non-zero multiple of the period within
         // a section, and once more at its end, where the next section takes

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <string>
 
-enum class FillKind { zero, alphabet, character };
+enum class FillKind { zero, alphabet, character, random };
 
 struct FillChoice {
     FillKind kind = FillKind::zero;
     std::uint32_t letter_period = 0; // alphabet only
     unsigned char byte = 0;          // character only
     bool checkpoints = true;
+    // random only: the run's tag and the set's size (a single file is a
+    // set of one; 0: written until the volume was full).
+    std::uint64_t tag = 0;
+    std::uint64_t set_size = 0;
 };
 
 // The section size the writer picks: the file's size below a full section.

@@ -124,6 +124,18 @@ bool is_stopped(pid_t pid)
     return main_thread_state(pid) == 'T';
 }
 
+bool ignores_signal(pid_t pid, int signal_number)
+{
+    // SigIgn holds one bit per signal, signal n at bit n - 1, in hex.
+    std::istringstream status(main_thread_file(pid, "status"));
+    const std::string key = "SigIgn:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key))
+            return (std::stoull(line.substr(key.size()), nullptr, 16) >> (signal_number - 1) & 1) != 0;
+    }
+    return false;
+}
+
 std::optional<long> system_call_of(pid_t pid, pid_t thread)
 {
     const auto call = current_system_call(pid, thread);

@@ -26,6 +26,9 @@ std::vector<int> descriptors_open_on(pid_t pid, const std::string& path);
 // Whether the process is stopped by a signal (state T).
 bool is_stopped(pid_t pid);
 
+// Whether the process ignores the signal (its action is SIG_IGN).
+bool ignores_signal(pid_t pid, int signal_number);
+
 // The system call `thread` of `pid` is in; none when it runs in user space
 // or is gone.
 std::optional<long> system_call_of(pid_t pid, pid_t thread);

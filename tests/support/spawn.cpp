@@ -84,6 +84,8 @@ void run_as_job(const ChildPlan& plan, int report)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         signal(signal_number, SIG_DFL);
+    for (int signal_number : plan.ignored_signals)
+        signal(signal_number, SIG_IGN);
 
     if (plan.file_size_limit) {
         signal(SIGXFSZ, SIG_IGN);
@@ -109,6 +111,8 @@ void run_as_job(const ChildPlan& plan, int report)
     setrlimit(RLIMIT_CORE, &no_core);
     if (plan.job_control)
         run_as_job(plan, report);
+    if (plan.stopped_at_start)
+        kill(getpid(), SIGSTOP);
     execve(plan.program.c_str(), argv, envp);
     fail_in_child(report);
 }
@@ -144,6 +148,20 @@ pid_t spawn(const ChildPlan& plan, pid_t* program)
 
     if (program)
         *program = pid;
+    if (plan.stopped_at_start) {
+        // The report would come only once the program runs.
+        close(report[0]);
+        int status = 0;
+        pid_t reported;
+        do
+            reported = waitpid(pid, &status, WUNTRACED);
+        while (reported < 0 && errno == EINTR);
+        if (reported != pid || !WIFSTOPPED(status)) {
+            ADD_FAILURE() << "cannot start " << plan.program << " stopped";
+            return -1;
+        }
+        return pid;
+    }
     int job = 0;
     if (plan.job_control) {
         ssize_t count;

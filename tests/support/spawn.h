@@ -28,6 +28,15 @@ struct ChildPlan {
     // stop signal stop it. The leader leaves the terminal's mode alone and
     // ends as the program ended (the same exit code, or the same signal).
     bool job_control = false;
+    // Signals the program finds ignored when it starts, as nohup leaves
+    // SIGHUP and a shell without job control leaves SIGINT and SIGQUIT to a
+    // job it starts in the background.
+    std::vector<int> ignored_signals;
+    // The child stops (SIGSTOP) just before it runs the program, so that a
+    // tracer can take hold of it before the program's first step; spawn
+    // returns once it is stopped, and SIGCONT lets it go on. Not with
+    // job_control.
+    bool stopped_at_start = false;
 };
 
 // The child's process id once it runs the program; -1 (with a test failure

@@ -82,6 +82,8 @@ TerminalSession::TerminalSession(const Launch& launch)
     plan.directory = launch.directory;
     plan.file_size_limit = launch.file_size_limit;
     plan.job_control = launch.job_control;
+    plan.ignored_signals = launch.ignored_signals;
+    plan.stopped_at_start = launch.stopped_at_start;
 
     if (launch.console == Console::terminal) {
         if (!open_terminal(master_, slave_)) {

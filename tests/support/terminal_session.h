@@ -82,6 +82,11 @@ struct Launch {
     // where a stop signal must stop it. pid() is then the program's, not
     // that of the leader between.
     bool job_control = false;
+    // Signals ignored when the program starts (see ChildPlan).
+    std::vector<int> ignored_signals;
+    // The program stops just before its start, for a tracer to take hold of
+    // it there; SIGCONT lets it go on (see ChildPlan).
+    bool stopped_at_start = false;
 };
 
 class TerminalSession {
