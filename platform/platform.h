@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Checks the arguments of a function that takes a printf format, by the
 // rules of the C library the program is built with (mingw's own printf on
@@ -247,5 +249,67 @@ int ending_signal();
 // Ends the process by the signal noted, as if it had never been caught, so
 // that the caller sees the same end.
 [[noreturn]] void end_by_signal(int signal_number);
+
+// Whole media: a device written from its first byte to its last, a FIFO
+// named on the command line, a directory whose numbered files together
+// stand for one medium.
+
+// What a path names, links followed. `other` is anything else (a character
+// device, a socket) and a name that cannot be looked at (under a directory
+// this user may not search): opening it tells more.
+enum class PathKind { missing, regular_file, directory, block_device, fifo, other };
+PathKind path_kind(const char* path);
+
+// Why a block device was not opened for writing.
+enum class DeviceRefusal {
+    none,
+    // The device, or one of its partitions, is mounted here.
+    mounted,
+    // Another user of the device holds it for itself: a mount this process
+    // cannot see, a partition in use, a program that opened it exclusively.
+    busy,
+    not_a_device,
+    permission,
+    // This platform writes no devices.
+    not_supported,
+    other,
+};
+// Opens the block device at `path` for writing from its first byte, held
+// exclusively for as long as the handle is open: nothing mounts it or one
+// of its partitions meanwhile. Refused while it or one of its partitions is
+// mounted, or while another user holds it; on failure INVALID_HANDLE_VALUE,
+// `why` says which, and media_failure() says it in a few words.
+FileHandle open_device_for_writing(const char* path, DeviceRefusal& why);
+// The size of the device open on `device`, in bytes; false when it cannot
+// be told.
+bool device_size(FileHandle device, std::uint64_t& size);
+// Opens the block device at `path` for reading, like a file opened by
+// open_file_for_reading (read_from_medium takes it too), and tells its size.
+// A mounted device is opened all the same, with `mounted` set: what a
+// mounted file system writes meanwhile changes what is read. On failure
+// INVALID_HANDLE_VALUE, and media_failure() says why.
+FileHandle open_device_for_reading(const char* path, std::uint64_t& size, bool& mounted);
+// Where the block device at `path`, or one of its partitions, is mounted,
+// as "<source> on <mount point>"; empty when neither is, or `path` is no
+// block device.
+std::string mount_of_device(const char* path);
+// Opens the FIFO at `path` for reading as a stream, as standard input is
+// read; waits until a writer opens it. On failure INVALID_HANDLE_VALUE, and
+// media_failure() says why.
+FileHandle open_fifo_for_reading(const char* path);
+// Why the last of the calls above, or set_part_names, failed, in a few
+// words.
+const char* media_failure();
+
+// The names of the files of a set in `directory`: six digits and ".fgd",
+// in order. Every other name (lost+found, a system's own folders) is left
+// out. Empty when there are none, or the directory cannot be read, which
+// media_failure() then tells (it is empty otherwise).
+std::vector<std::string> set_part_names(const char* directory);
+// The largest file, in bytes, the file system of the volume holding `path`
+// allows: FAT_LARGEST_FILE on FAT, otherwise (or when the volume cannot be
+// asked) no limit, UINT64_MAX.
+inline constexpr std::uint64_t FAT_LARGEST_FILE = 4294967295;
+std::uint64_t largest_file_size(const char* path);
 
 } // namespace platform
