@@ -1,6 +1,7 @@
 #include "check/check_options.h"
 
 #include "companion/command_line.h"
+#include "generate/random_fill.h"
 #include "companion/usage.h"
 
 namespace check {
@@ -49,6 +50,8 @@ StatedSettings stated_settings(const companion::CommonRequest& common)
     stated.checkpoints = fill.checkpoints.value_or(true);
     stated.has_size = common.size.has_value();
     stated.size = common.size.value_or(0);
+    stated.has_tag = fill.seed.has_value();
+    stated.tag = format::tag_for_seed(fill.seed.value_or(0));
     return stated;
 }
 

@@ -40,6 +40,7 @@ std::string stated_list(const StatedSettings& stated)
     add(stated.has_fill_byte, "character");
     add(stated.has_checkpoints, "checkpoints");
     add(stated.has_size, "size");
+    add(stated.has_tag, "seed");
     return list;
 }
 
@@ -106,7 +107,7 @@ void report_misplaced(const Damage& damage, bool wrapped)
 void report_classes(const BlockClasses& classes)
 {
     const std::string stale =
-        classes.stale > 0 ? " (" + grouped(classes.stale) + " of them left by an earlier run)" : std::string();
+        classes.stale > 0 ? ", " + grouped(classes.stale) + " of them left by an earlier run" : std::string();
     std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
                 byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
                 grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),

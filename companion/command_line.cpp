@@ -17,6 +17,7 @@ enum OptionCode : int {
     PERIOD,
     CHAR,
     CHECKPOINTS,
+    SEED,
     JSON,
     PLOT,
     QUIET,
@@ -32,6 +33,7 @@ constexpr option SHARED_OPTIONS[] = {
     {"period", required_argument, nullptr, PERIOD},
     {"char", required_argument, nullptr, CHAR},
     {"checkpoints", required_argument, nullptr, CHECKPOINTS},
+    {"seed", required_argument, nullptr, SEED},
     {"json", no_argument, nullptr, JSON},
     {"plot", required_argument, nullptr, PLOT},
     {"quiet", no_argument, nullptr, QUIET},
@@ -99,6 +101,8 @@ bool take_option(int code, const char* value, const Grammar& grammar, CommonRequ
         return fill.take(FillOption::character, value, error);
     case CHECKPOINTS:
         return fill.take(FillOption::checkpoints, value, error);
+    case SEED:
+        return fill.take(FillOption::seed, value, error);
     case JSON:
         request.json = true;
         return true;

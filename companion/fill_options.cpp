@@ -102,6 +102,11 @@ bool FillOptions::take(FillOption option, const char* value, std::string& error)
         }
         taken_.checkpoints = std::strcmp(value, "on") == 0;
         return true;
+    case FillOption::seed:
+        if (!take_number("--seed", value, 0, UINT64_MAX, number, error))
+            return false;
+        taken_.seed = number;
+        return true;
     }
     return false;
 }
@@ -111,10 +116,11 @@ bool FillOptions::settle(StatedFill& stated, std::string& error) const
     const FillSetting settings[] = {
         {"--period", &format::Fill::takes_letter_period, taken_.letter_period.has_value()},
         {"--char", &format::Fill::takes_fill_byte, taken_.fill_byte.has_value()},
+        {"--seed", &format::Fill::takes_seed, taken_.seed.has_value()},
     };
     stated = taken_;
     // Without --fill, the settings name the fill: the one that takes them.
-    if (stated.fill == nullptr && (settings[0].stated || settings[1].stated))
+    if (stated.fill == nullptr && (settings[0].stated || settings[1].stated || settings[2].stated))
         stated.fill = fill_taking_all(settings);
     for (const FillSetting& setting : settings) {
         if (setting.stated && (stated.fill == nullptr || !(stated.fill->*setting.takes))) {

@@ -19,9 +19,11 @@ struct StatedFill {
     std::optional<std::uint32_t> letter_period;
     std::optional<unsigned char> fill_byte;
     std::optional<bool> checkpoints;
+    // The seed a run's tag is made from.
+    std::optional<std::uint64_t> seed;
 };
 
-enum class FillOption { fill, period, character, checkpoints };
+enum class FillOption { fill, period, character, checkpoints, seed };
 
 class FillOptions {
 public:

@@ -15,6 +15,9 @@ std::string fill_usage()
                                                "means --fill " + fills_taking(&format::Fill::takes_letter_period)) +
            text::option_line("--char N", "the fill byte, 0 to 255; alone, it means\n" + more + "--fill " +
                                              fills_taking(&format::Fill::takes_fill_byte)) +
+           text::option_line("--seed N", "the random fill's tag made from N, 0 to\n" + more +
+                                             "18446744073709551615, for a run to repeat;\n" + more +
+                                             "alone, it means --fill " + fills_taking(&format::Fill::takes_seed)) +
            text::option_line("--checkpoints on|off", "whether sections start with a checkpoint");
 }
 

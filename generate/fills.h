@@ -45,6 +45,8 @@ struct Fill {
     int preference;
     bool takes_fill_byte;
     bool takes_letter_period;
+    // Its bytes follow from a tag, which a seed makes reproducible.
+    bool takes_seed;
     // Writers never leave the checkpoints out of this fill.
     bool always_has_checkpoints;
     // Every byte but the checkpoints' holds one value: data a medium lost

@@ -4,6 +4,8 @@
 // what is not stated).
 #include <gtest/gtest.h>
 
+#include "generate/random_fill.h"
+
 #include <list>
 #include <string>
 #include <vector>
@@ -55,13 +57,18 @@ const std::string UNITS = "\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB ar
 TEST(CompanionOptions, MeanTheSameToBothPrograms)
 {
     const LineCase cases[] = {
-        {{"--size", "5GB", "f"}, "file=f fill=zero checkpoints=on size=5000000000", "file=f size=5000000000"},
-        {{"f", "--size=5G"}, "file=f fill=zero checkpoints=on size=5368709120", "file=f size=5368709120"},
+        {{"--size", "5GB", "f"}, "file=f fill=random checkpoints=on size=5000000000", "file=f size=5000000000"},
+        {{"f", "--size=5G"}, "file=f fill=random checkpoints=on size=5368709120", "file=f size=5368709120"},
         // A setting alone states its fill.
         {{"--char", "65", "--size", "1M", "f"}, "file=f fill=char char=65 checkpoints=on size=1048576",
          "file=f fill=char char=65 size=1048576"},
         {{"--period=7", "--size", "1", "f"}, "file=f fill=alphabet period=7 checkpoints=on size=1",
          "file=f fill=alphabet period=7 size=1"},
+        // The checker holds the tag the seed makes: tag_for_seed(7).
+        {{"--seed", "7", "--size", "1", "f"}, "file=f fill=random seed=7 checkpoints=on size=1",
+         "file=f fill=random size=1 tag=" + std::to_string(format::tag_for_seed(7))},
+        {{"--seed", "7", "--fill", "zero", "--size", "1", "f"}, "error: --seed goes with --fill random only",
+         "error: --seed goes with --fill random only"},
         {{"--char", "0", "--fill", "char", "--checkpoints", "off", "--size", "1", "f"},
          "file=f fill=char char=0 checkpoints=off size=1", "file=f fill=char char=0 checkpoints=off size=1"},
         {{"--fill", "zero", "--fill=zero", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1",
@@ -90,23 +97,23 @@ TEST(CompanionOptions, MeanTheSameToBothPrograms)
         {{"--fill", "char", "--size", "1", "f"}, "error: --fill char needs --char N, the fill byte",
          "file=f fill=char size=1"},
         {{"f"}, "error: --size is needed: a number of bytes, or free", "file=f"},
-        {{"--size", "free", "f"}, "file=f fill=zero checkpoints=on size=free",
+        {{"--size", "free", "f"}, "file=f fill=random checkpoints=on size=free",
          SIZE_TAKES + ", not 'free'" + UNITS},
         {{"--size", "1X", "f"}, SIZE_TAKES + ", or free, not '1X'" + UNITS, SIZE_TAKES + ", not '1X'" + UNITS},
-        {{"--force", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 force",
+        {{"--force", "--size", "1", "f"}, "file=f fill=random checkpoints=on size=1 force",
          "error: unknown option '--force'"},
         {{"--all", "--size", "1", "f"}, "error: unknown option '--all'", "file=f size=1 all"},
         // The standard stream.
-        {{"--size", "1", "-"}, "file=- fill=zero checkpoints=on size=1", "file=- size=1"},
+        {{"--size", "1", "-"}, "file=- fill=random checkpoints=on size=1", "file=- size=1"},
         {{"--size", "free", "-"}, "error: --size free needs a file on a volume, not standard output",
          SIZE_TAKES + ", not 'free'" + UNITS},
-        {{"--size", "1", "--", "-f"}, "file=-f fill=zero checkpoints=on size=1", "file=-f size=1"},
+        {{"--size", "1", "--", "-f"}, "file=-f fill=random checkpoints=on size=1", "file=-f size=1"},
         // What to show, and the latter of --quiet and --progress.
         {{"--json", "--plot=p.svg", "--quiet", "--size", "1", "f"},
-         "file=f fill=zero checkpoints=on size=1 json plot=p.svg quiet", "file=f size=1 json plot=p.svg quiet"},
-        {{"--quiet", "--progress", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 progress",
+         "file=f fill=random checkpoints=on size=1 json plot=p.svg quiet", "file=f size=1 json plot=p.svg quiet"},
+        {{"--quiet", "--progress", "--size", "1", "f"}, "file=f fill=random checkpoints=on size=1 progress",
          "file=f size=1 progress"},
-        {{"--progress", "--quiet", "--size", "1", "f"}, "file=f fill=zero checkpoints=on size=1 quiet",
+        {{"--progress", "--quiet", "--size", "1", "f"}, "file=f fill=random checkpoints=on size=1 quiet",
          "file=f size=1 quiet"},
         {{"-h"}, "file=(none) help", "file=(none) help"},
         {{"--help", "a", "b", "--period", "7", "--fill", "zero"}, "file=a help", "file=a help"},

@@ -34,8 +34,8 @@ struct Settings {
 };
 
 const Settings SETTINGS[] = {
-    {"Zero", {}, {FillKind::zero, 0, 0, true}},
-    {"ZeroBare", {"--checkpoints", "off"}, {FillKind::zero, 0, 0, false}},
+    {"Zero", {"--fill", "zero"}, {FillKind::zero, 0, 0, true}},
+    {"ZeroBare", {"--fill", "zero", "--checkpoints", "off"}, {FillKind::zero, 0, 0, false}},
     {"AlphabetOffered", {"--fill", "alphabet"}, {FillKind::alphabet, 0, 0, true}},
     {"AlphabetPeriod1", {"--fill", "alphabet", "--period", "1"}, {FillKind::alphabet, 1, 0, true}},
     {"AlphabetPeriod7", {"--fill", "alphabet", "--period", "7"}, {FillKind::alphabet, 7, 0, true}},

@@ -73,7 +73,7 @@ TEST(FilegenWriteInterrupt, LeavesWholeSectionsAndEndsByTheSameSignal)
         const std::string path = volume.file("out.dat");
         std::filesystem::remove(path);
         TerminalSession session(
-            writer_launch({"--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
+            writer_launch({"--fill", "zero", "--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
         std::this_thread::sleep_for(moment.after);
         if (moment.ending == Ending::hang_up) {
             session.hang_up();
@@ -109,7 +109,7 @@ TEST(FilegenWriteInterrupt, AQuitKeepsItsDefaultEnd)
     if (!volume.mounted())
         GTEST_SKIP() << "mounting a volume of the test's own needs root";
     TerminalSession session(
-        writer_launch({"--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
+        writer_launch({"--fill", "zero", "--size", std::to_string(FILE_BYTES), "out.dat"}, volume.path().string()));
 
     session.send_signal(SIGQUIT);
 

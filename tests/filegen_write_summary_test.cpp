@@ -3,6 +3,8 @@
 // which fails a run whose file is there all the same.
 #include <gtest/gtest.h>
 
+#include "generate/random_fill.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ TEST(FilegenWriteSummary, IsOneJsonObjectOfTheSettingsTheBytesTheTimeAndTheRegio
     EXPECT_EQ(summary.at("file"), "out.dat");
     EXPECT_EQ(summary.at("standard_output"), false);
     EXPECT_EQ(summary.at("settings"), nlohmann::json::parse(R"({"fill": "alphabet", "letter_period": 10000,
-        "fill_byte": null, "checkpoints": true, "section_size": 1000000, "size": 2500000, "size_free": false})"));
+        "fill_byte": null, "tag": null, "set_size": null, "checkpoints": true, "section_size": 1000000,
+        "size": 2500000, "size_free": false})"));
     EXPECT_EQ(summary.at("outcome"), "written");
     EXPECT_EQ(summary.at("message"), nullptr);
     EXPECT_EQ(summary.at("volume_filled"), false);
@@ -88,12 +91,12 @@ TEST(FilegenWriteSummary, ThatCannotBeWrittenFailsTheRunAndKeepsTheFile)
         const char* script;
         const char* message;
     } cases[] = {
-        {"exec \"$0\" --size 2500000 out.dat >&-",
+        {"exec \"$0\" --seed 1 --size 2500000 out.dat >&-",
          "standard output is closed: the summary cannot be written; out.dat is written"},
-        {"exec \"$0\" --json --size 2500000 out.dat >&-",
+        {"exec \"$0\" --json --seed 1 --size 2500000 out.dat >&-",
          "standard output is closed: the summary cannot be written; out.dat is written"},
-        {"exec \"$0\" --size 2500000 out.dat >/dev/full", "cannot write the summary to standard output; out.dat is written"},
-        {"exec \"$0\" --json --size 2500000 out.dat >/dev/full",
+        {"exec \"$0\" --seed 1 --size 2500000 out.dat >/dev/full", "cannot write the summary to standard output; out.dat is written"},
+        {"exec \"$0\" --json --seed 1 --size 2500000 out.dat >/dev/full",
          "cannot write the summary to standard output; out.dat is written"},
     };
     for (const auto& c : cases) {
@@ -107,7 +110,8 @@ TEST(FilegenWriteSummary, ThatCannotBeWrittenFailsTheRunAndKeepsTheFile)
 
         EXPECT_EQ(outcome.status, ExitStatus::exited(1)) << c.script;
         EXPECT_EQ(outcome.error, "filegen-write: " + std::string(c.message) + "\n") << c.script;
-        EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), expected_file(2500000, {})));
+        const FillChoice random{FillKind::random, 0, 0, true, format::tag_for_seed(1), 2500000};
+        EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), expected_file(2500000, random)));
     }
 }
 

@@ -102,8 +102,8 @@ TEST(FilegenWrite, LeavesAnExistingFileAloneUnlessForced)
     EXPECT_EQ(refused.error, "filegen-write: out.dat exists; --force replaces it\n");
     EXPECT_EQ(contents_of(path), "precious");
 
-    const ProgramOutcome forced =
-        run_program(writer_run({"--force", "--size", "1000", "out.dat"}, directory.path().string()));
+    const ProgramOutcome forced = run_program(
+        writer_run({"--force", "--fill", "zero", "--size", "1000", "out.dat"}, directory.path().string()));
     EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.error;
     EXPECT_TRUE(same_bytes(contents_of(path), expected_file(1000, {FillKind::zero, 0, 0, true})));
 }

@@ -94,7 +94,7 @@ TEST(FilegenWriteVolume, AFullVolumeIsAWriteErrorThatTellsWhatIsOnTheDisk)
 TEST(FilegenWriteVolume, AFileSizeLimitIsAWriteErrorThatSaysSo)
 {
     TemporaryDirectory directory;
-    ProgramRun run = writer_run({"--size", "2500000", "out.dat"}, directory.path().string());
+    ProgramRun run = writer_run({"--fill", "zero", "--size", "2500000", "out.dat"}, directory.path().string());
     run.file_size_limit = 1500000;
 
     const ProgramOutcome outcome = run_program(run);

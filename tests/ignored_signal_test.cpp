@@ -157,7 +157,7 @@ Launch launch_to_work(Program program, const TemporaryDirectory& directory)
     case Program::filegen:
         return launch_in(directory, {"out.dat"});
     case Program::writer:
-        return writer_launch({"--size", std::to_string(FILE_SIZE), "out.dat"}, directory.path().string());
+        return writer_launch({"--fill", "zero", "--size", std::to_string(FILE_SIZE), "out.dat"}, directory.path().string());
     case Program::checker:
         break;
     }

@@ -44,14 +44,15 @@ TEST(WriteOptions, TakeEachSettingInAnyOrder)
     EXPECT_TRUE(request.force);
 }
 
-TEST(WriteOptions, DefaultToZeroFillWithCheckpointsAndFilegensPeriod)
+TEST(WriteOptions, DefaultToTheRandomFillWithCheckpointsAndFilegensPeriod)
 {
     writer::WriteRequest request;
     std::string error;
     ASSERT_TRUE(parse({"--size", "free", "--", "-odd name"}, request, error)) << error;
     EXPECT_STREQ(request.path, "-odd name");
     EXPECT_TRUE(request.size_free);
-    EXPECT_EQ(request.fill_mode, format::FILL_ZERO);
+    EXPECT_EQ(request.fill_mode, format::FILL_RANDOM);
+    EXPECT_FALSE(request.seed.has_value());
     EXPECT_TRUE(request.checkpoints);
     EXPECT_EQ(request.letter_period, 0u);
     EXPECT_FALSE(request.force);

@@ -1,3 +1,6 @@
+#include <cinttypes>
+#include <cstdio>
+
 #include "generate/fills.h"
 #include "speed/region_json.h"
 #include "text/json_writer.h"
@@ -34,6 +37,16 @@ void write_settings(text::JsonWriter& json, const RunSummary& summary)
         json.number("fill_byte", layout.fill_byte);
     else
         json.null("fill_byte");
+    if (fill.takes_seed) {
+        // As hex digits: a JSON number loses 64-bit values.
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "%016" PRIx64, layout.tag);
+        json.string("tag", tag);
+        json.number("set_size", layout.set_size);
+    } else {
+        json.null("tag");
+        json.null("set_size");
+    }
     json.boolean("checkpoints", layout.checkpoints);
     json.number("section_size", layout.section_size);
     json.number("size", layout.file_size);

@@ -1,5 +1,6 @@
 #include "write/run_summary.h"
 
+#include "generate/fills.h"
 #include "platform/platform.h"
 #include "text/number_text.h"
 #include "write/write_picture.h"
@@ -39,6 +40,10 @@ void print_summary(std::FILE* stream, const RunSummary& summary)
     const double rate = summary.seconds > 0 ? static_cast<double>(written) / summary.seconds : 0;
     platform::print(stream, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
                     summary.output.shown_name.c_str(), summary.seconds, text::megabytes_per_second(rate).c_str());
+    // The tag tells this run's blocks from any other's; a check with
+    // --seed, or the checker's own reading, finds it again.
+    if (format::fill_of(summary.layout.fill_mode).takes_seed)
+        std::fprintf(stream, "%s\n", format::describe_fill(summary.layout).c_str());
     report_write_speed(stream, summary.regions);
 }
 

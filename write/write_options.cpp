@@ -20,8 +20,9 @@ std::string write_usage()
            "                              picture\n"
            "  --json                      the summary as one JSON object\n" +
            companion::common_usage() +
-           "Unless stated, the fill is zero bytes with checkpoints, and a letter period\n"
-           "is the one filegen gives the size.\n"
+           "Unless stated, the fill is random with checkpoints (pseudo-random data in\n"
+           "which every block names its place, under a tag from the system's\n"
+           "randomness), and a letter period is the one filegen gives the size.\n"
            "Exit status: 0 written; 1 a write error (the message tells how much of the\n"
            "file is on the disk), or a picture or a summary that could not be\n"
            "written; 2 a mistake on the command line or a refusal, before anything\n"
@@ -34,7 +35,7 @@ namespace {
 // states none.
 bool take_fill(const companion::StatedFill& stated, WriteRequest& request, std::string& error)
 {
-    const format::Fill& fill = stated.fill != nullptr ? *stated.fill : format::fill_of(format::FILL_ZERO);
+    const format::Fill& fill = stated.fill != nullptr ? *stated.fill : format::fill_of(format::FILL_RANDOM);
     if (fill.takes_fill_byte && !stated.fill_byte.has_value()) {
         error = "--fill " + std::string(fill.name) + " needs --char N, the fill byte";
         return false;
@@ -43,6 +44,7 @@ bool take_fill(const companion::StatedFill& stated, WriteRequest& request, std::
     request.letter_period = stated.letter_period.value_or(0);
     request.fill_byte = stated.fill_byte.value_or(0);
     request.checkpoints = stated.checkpoints.value_or(true);
+    request.seed = stated.seed;
     return true;
 }
 

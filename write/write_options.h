@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "companion/progress_line.h"
@@ -16,11 +17,14 @@ struct WriteRequest {
     // The size in bytes, or all this user may write on the volume.
     std::uint64_t size = 0;
     bool size_free = false;
-    format::FillMode fill_mode = format::FILL_ZERO;
+    format::FillMode fill_mode = format::FILL_RANDOM;
     // Alphabet fill: 0 leaves the period to the size, as filegen sets it.
     std::uint32_t letter_period = 0;
     unsigned char fill_byte = 0;
     bool checkpoints = true;
+    // Random fill: the seed the run's tag is made from; without one the tag
+    // comes from the system's randomness.
+    std::optional<std::uint64_t> seed;
     // Replace a file that exists.
     bool force = false;
     // Where to draw the write speed along the file, as SVG.

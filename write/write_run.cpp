@@ -1,10 +1,13 @@
 #include "write/write_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "companion/output_stream.h"
 #include "companion/usage.h"
+#include "generate/fills.h"
+#include "generate/random_fill.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
 #include "speed/plot_file.h"
@@ -170,6 +173,22 @@ int tell_about_program(const WriteRequest& request)
 
 } // namespace
 
+namespace {
+
+// A tag no earlier run is likely to have had: from the system's randomness,
+// or, where it gives none, from the clock.
+std::uint64_t run_tag()
+{
+    std::uint64_t bits = 0;
+    if (platform::random_bits(bits))
+        return bits;
+    const double now = platform::monotonic_seconds();
+    std::memcpy(&bits, &now, sizeof bits);
+    return format::mix_word(bits);
+}
+
+} // namespace
+
 format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
 {
     format::FileLayout layout;
@@ -180,6 +199,12 @@ format::FileLayout layout_for(const WriteRequest& request, std::uint64_t size)
     const format::SectionPlan plan = format::sections_for(size);
     layout.section_size = plan.section_size;
     layout.letter_period = request.letter_period != 0 ? request.letter_period : plan.letter_period;
+    if (format::fill_of(layout.fill_mode).takes_seed) {
+        layout.tag = request.seed.has_value() ? format::tag_for_seed(*request.seed) : run_tag();
+        // Written until the volume is full, the set's size is known only
+        // when it is: the marks say so with 0.
+        layout.set_size = request.size_free ? 0 : size;
+    }
     return layout;
 }
 

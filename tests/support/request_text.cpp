@@ -45,6 +45,8 @@ std::string describe(const check::CheckRequest& request)
         text += checkpoints_word(stated.checkpoints);
     if (stated.has_size)
         text += " size=" + std::to_string(stated.size);
+    if (stated.has_tag)
+        text += " tag=" + std::to_string(stated.tag);
     text += request.list_all ? " all" : "";
     text += request.cached ? " cached" : "";
     return text + output_words(request.json, request.plot_path, request.help, request.version, request.progress);
@@ -60,6 +62,8 @@ std::string describe(const writer::WriteRequest& request)
         text += " period=" + std::to_string(request.letter_period);
     if (format::fill_of(request.fill_mode).takes_fill_byte)
         text += " char=" + std::to_string(request.fill_byte);
+    if (request.seed.has_value())
+        text += " seed=" + std::to_string(*request.seed);
     text += checkpoints_word(request.checkpoints);
     text += request.size_free ? " size=free" : " size=" + std::to_string(request.size);
     text += request.force ? " force" : "";
