@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "generate/file_layout.h"
 #include "generate/random_fill.h"
 
 namespace check {
@@ -26,8 +27,14 @@ MarkSurvey survey_marks(const SectionSamples& samples)
             const std::optional<format::BlockMark> mark =
                 format::read_mark(reinterpret_cast<const char*>(sample.bytes.data() + at));
             const std::uint64_t block_offset = i * format::RANDOM_BLOCK_BYTES;
-            if (mark && mark->set_offset >= block_offset)
-                ++votes[{mark->tag, mark->set_size, mark->file_number, mark->set_offset - block_offset}];
+            if (!mark || mark->set_offset < block_offset)
+                continue;
+            // A set's first file starts it; another starts at a whole
+            // section. Marks of blocks out of place name other starts, and
+            // on a medium that wraps they may be most of them.
+            const std::uint64_t file_start = mark->file_number == 0 ? 0 : mark->set_offset - block_offset;
+            if (file_start % format::DEFAULT_SECTION_SIZE == 0)
+                ++votes[{mark->tag, mark->set_size, mark->file_number, file_start}];
         }
     }
     MarkSurvey survey;

@@ -223,25 +223,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The common fake stick: a gibibyte that claims more, a file of a few
 // gigabytes written onto it; made by the writer, too large for the model.
+// Letters show the wrap by their checkpoints, the random fill by every
+// block's mark.
 TEST(FilegenCheckHeavy, NamesAWrapOfAGibibyteUnderAFileOfGigabytes)
 {
     constexpr std::uint64_t SIZE = 3000000000;
     constexpr std::uint64_t REAL_SIZE = std::uint64_t{1} << 30;
-    TemporaryDirectory directory;
-    const std::string written = directory.file("written.dat");
-    const std::string returned = directory.file("returned.dat");
-    ASSERT_EQ(run_program(writer_run({"--size", std::to_string(SIZE), "--fill", "alphabet", written})).status,
-              ExitStatus::exited(0));
-    write_wrapped_medium(written, REAL_SIZE, returned);
-    std::filesystem::remove(written);
+    for (const char* fill : {"alphabet", "random"}) {
+        SCOPED_TRACE(fill);
+        TemporaryDirectory directory;
+        const std::string written = directory.file("written.dat");
+        const std::string returned = directory.file("returned.dat");
+        ASSERT_EQ(run_program(writer_run({"--size", std::to_string(SIZE), "--fill", fill, written})).status,
+                  ExitStatus::exited(0));
+        write_wrapped_medium(written, REAL_SIZE, returned);
+        std::filesystem::remove(written);
 
-    const nlohmann::json report = checked_as_json({"--size", std::to_string(SIZE), returned}, 1);
+        const nlohmann::json report = checked_as_json({"--size", std::to_string(SIZE), returned}, 1);
 
-    ASSERT_TRUE(report.at("wrap").is_object()) << report.at("displaced_ranges").dump(1);
-    EXPECT_EQ(report.at("wrap").at("period"), REAL_SIZE);
-    EXPECT_EQ(report.at("capacity").at("real_size"), REAL_SIZE);
-    EXPECT_EQ(report.at("capacity").at("holds_data_to"), 0u);
-    EXPECT_GE(report.at("intact_bytes").get<std::uint64_t>(), REAL_SIZE - BLOCK);
+        ASSERT_TRUE(report.at("wrap").is_object()) << report.at("displaced_ranges").dump(1);
+        EXPECT_EQ(report.at("wrap").at("period"), REAL_SIZE);
+        EXPECT_EQ(report.at("capacity").at("real_size"), REAL_SIZE);
+        EXPECT_EQ(report.at("capacity").at("holds_data_to"), 0u);
+        EXPECT_GE(report.at("intact_bytes").get<std::uint64_t>(), REAL_SIZE - BLOCK);
+    }
 }
 
 TEST(FilegenCheckText, NamesAWrapAndTheRealSize)
