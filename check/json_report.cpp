@@ -1,5 +1,8 @@
 #include "check/json_report.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "generate/fills.h"
 #include "speed/region_json.h"
 #include "text/json_writer.h"
@@ -37,6 +40,17 @@ void write_fill_settings(JsonWriter& json, const format::FileLayout& layout, con
     else
         json.null("value");
     json.string("source", source(stated.has_fill_byte));
+    json.end_object();
+    json.begin_object("tag");
+    if (fill.takes_seed) {
+        // As hex digits: a JSON number loses 64-bit values.
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "%016" PRIx64, layout.tag);
+        json.string("value", tag);
+    } else {
+        json.null("value");
+    }
+    json.string("source", stated.has_tag ? "stated" : "inferred");
     json.end_object();
 }
 
