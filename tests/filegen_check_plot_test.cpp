@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -205,8 +206,7 @@ TEST_F(PlotOfADamagedCopy, RendersToPixelsThatShowTheBand)
     const auto top = static_cast<std::uint32_t>(area[0].number("y")) + 2;
     const auto bottom = static_cast<std::uint32_t>(area[0].number("y") + area[0].number("height")) - 2;
     // The share of the column's pixels in the plot that are red-tinted.
-    const auto reddish_share = [&](std::uint64_t offset) {
-        const auto x = static_cast<std::uint32_t>(left + width * static_cast<double>(offset) / SIZE);
+    const auto column_share = [&](std::uint32_t x) {
         std::uint32_t reddish = 0;
         for (std::uint32_t y = top; y < bottom; ++y) {
             const unsigned char* pixel = image.at(x, y);
@@ -215,9 +215,15 @@ TEST_F(PlotOfADamagedCopy, RendersToPixelsThatShowTheBand)
         }
         return static_cast<double>(reddish) / (bottom - top);
     };
-    // The band of the run across 12,000,000 is two regions wide, 7 pixels.
-    // The speed line may cross a band's column steeply where the speed
-    // changes there, so most of the column, not all, is red.
+    // The reddest of the columns within a pixel of the offset's: the speed
+    // line may cross one of a band's columns steeply where the speed
+    // changes there, as timed on a busy machine, and not all of them.
+    const auto reddish_share = [&](std::uint64_t offset) {
+        const auto x = static_cast<std::uint32_t>(left + width * static_cast<double>(offset) / SIZE);
+        return std::max({column_share(x - 1), column_share(x), column_share(x + 1)});
+    };
+    // The band of the run across 12,000,000 is two regions wide, 7 pixels;
+    // most of its column is red.
     EXPECT_GT(reddish_share(12000000), 0.5);
     EXPECT_GT(reddish_share(3000017), 0.5);
     EXPECT_EQ(reddish_share(8000000), 0.0);
