@@ -79,6 +79,9 @@ int check_interrupts()
 
 int main(int argc, char** argv)
 {
+    // Asked before the set-up puts the null device in its place, as
+    // filegen-write's own main does.
+    const bool output_was_open = platform::standard_output_is_open();
     platform::prepare_process();
     argv = platform::utf8_arguments(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "interrupts") == 0)
@@ -103,7 +106,7 @@ int main(int argc, char** argv)
     }
     // As filegen-write's own main does.
     platform::let_readers_in();
-    const int status = writer::run_write(writer_argc, writer_argv);
+    const int status = writer::run_write(writer_argc, writer_argv, output_was_open);
     if (const int signal_number = platform::ending_signal())
         platform::end_by_signal(signal_number);
     platform::end_orderly(status);
