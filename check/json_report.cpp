@@ -111,11 +111,12 @@ void write_byte(JsonWriter& json, const char* key, int byte)
 
 void write_subject(JsonWriter& json, const CheckedSubject& subject)
 {
-    if (subject.stream)
+    if (subject.path == nullptr)
         json.null("file");
     else
         json.path("file", subject.path);
     json.boolean("stream", subject.stream);
+    json.boolean("device", subject.device);
     if (subject.stream)
         json.null("size_when_opened");
     else

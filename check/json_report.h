@@ -14,8 +14,11 @@ namespace check {
 
 // What was checked and how it was read.
 struct CheckedSubject {
+    // Null for standard input.
     const char* path = nullptr;
+    // Read as it comes (standard input, a FIFO), or a block device.
     bool stream = false;
+    bool device = false;
     // The size when opened; UNKNOWN_SIZE for a stream.
     std::uint64_t size = 0;
     // Read through the page cache: asked for (--cached), or where the file

@@ -206,9 +206,18 @@ void report_file(const char* path, std::uint64_t file_size)
     platform::print(stdout, "file:      %s, %s\n", text::escaped_name(path).c_str(), byte_count(file_size).c_str());
 }
 
-void report_stream()
+void report_stream(const char* fifo)
 {
-    std::printf("file:      standard input\n");
+    if (fifo == nullptr)
+        std::printf("file:      standard input\n");
+    else
+        platform::print(stdout, "file:      %s, a FIFO read as it comes\n", text::escaped_name(fifo).c_str());
+}
+
+void report_mounted_device()
+{
+    std::printf("note:      the device or a partition of it is mounted: what a file system writes there meanwhile "
+                "shows as damage\n");
 }
 
 void report_stream_head(std::uint64_t head_bytes)

@@ -15,7 +15,11 @@
 namespace check {
 
 void report_file(const char* path, std::uint64_t file_size);
-void report_stream();
+// Standard input, or a FIFO of this name, read as it comes.
+void report_stream(const char* fifo);
+// A device of which a partition is mounted: a file system may write to it
+// while it is read.
+void report_mounted_device();
 // Where the settings of a stream came from.
 void report_stream_head(std::uint64_t head_bytes);
 

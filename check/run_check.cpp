@@ -66,21 +66,39 @@ int written(int status)
 class Subject {
 public:
     explicit Subject(const CheckRequest& request)
-        : stream(reads_standard_input(request)), name(stream ? "standard input" : request.path)
+        : standard_input(reads_standard_input(request)), name(standard_input ? "standard input" : request.path)
     {
-        handle = stream ? platform::standard_input_for_reading()
-                        : platform::open_file_for_reading(request.path, size);
+        const platform::PathKind kind =
+            standard_input ? platform::PathKind::other : platform::path_kind(request.path);
+        stream = standard_input || kind == platform::PathKind::fifo;
+        device = kind == platform::PathKind::block_device;
+        if (standard_input)
+            handle = platform::standard_input_for_reading();
+        else if (stream)
+            handle = platform::open_fifo_for_reading(request.path);
+        else if (device)
+            handle = platform::open_device_for_reading(request.path, size, mounted);
+        else
+            handle = platform::open_file_for_reading(request.path, size);
+        failure = (stream && !standard_input) || device ? platform::media_failure() : platform::read_failure();
     }
     ~Subject()
     {
-        if (!stream && handle != INVALID_HANDLE_VALUE)
+        if (!standard_input && handle != INVALID_HANDLE_VALUE)
             platform::close_file(handle);
     }
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
 
-    const bool stream;
+    const bool standard_input;
+    // Read as it comes: standard input, or a FIFO named.
+    bool stream = false;
+    // A block device, read from the medium; one of its partitions may be
+    // mounted, and a file system there may write to it meanwhile.
+    bool device = false;
+    bool mounted = false;
     const char* const name;
+    const char* failure = "";
     FileHandle handle = INVALID_HANDLE_VALUE;
     // The size when opened; unknown for a stream until its end comes.
     std::uint64_t size = UNKNOWN_SIZE;
@@ -146,15 +164,22 @@ bool settle(Subject& subject, const CheckRequest& request, Settled& settled, int
         settled.inference.expected.size_is_lower_bound = false;
     if (stream_ended && !stated.has_size)
         subject.size = subject.head.size();
+    // A device is larger than what was written to it, or than the prefix
+    // to check: its bytes past that are not the file's.
+    const std::uint64_t expected = settled.inference.expected.layout.file_size;
+    if (subject.device && expected < subject.size && !settled.inference.expected.size_is_lower_bound)
+        subject.size = expected;
     return true;
 }
 
 void report_heading(const Subject& subject, const CheckRequest& request, const Settled& settled)
 {
     if (subject.stream)
-        report_stream();
+        report_stream(subject.standard_input ? nullptr : request.path);
     else
         report_file(request.path, subject.size);
+    if (subject.mounted)
+        report_mounted_device();
     const Inference& inference = settled.inference;
     report_settings(inference, request.stated,
                     settled.to_the_end ? inference.expected.layout.file_size : subject.size);
@@ -209,8 +234,13 @@ void report_reading(const Subject& subject, const CheckRequest& request, const S
     const VerifyResult& result = reading.result;
     const std::vector<Warning> warnings = warnings_for(settled.inference.expected, request.stated);
     if (request.json) {
-        const CheckedSubject checked{request.path, subject.stream, subject.size, reading.cache_reason != nullptr,
-                                     reading.undroppable, reading.cache_reason};
+        const CheckedSubject checked{subject.standard_input ? nullptr : request.path,
+                                     subject.stream,
+                                     subject.device,
+                                     subject.size,
+                                     reading.cache_reason != nullptr,
+                                     reading.undroppable,
+                                     reading.cache_reason};
         std::fputs(
             json_report(checked, settled.inference, request.stated, result, warnings, request.list_all).c_str(),
             stdout);
@@ -230,7 +260,7 @@ void report_reading(const Subject& subject, const CheckRequest& request, const S
 void note_growth(const Subject& subject, const CheckRequest& request, VerifyResult& result)
 {
     std::uint64_t size_now = 0;
-    if (subject.stream || !platform::file_size(request.path, size_now) || size_now <= subject.size)
+    if (subject.stream || subject.device || !platform::file_size(request.path, size_now) || size_now <= subject.size)
         return;
     result.size_changed = true;
     result.size_at_end = size_now;
@@ -255,7 +285,7 @@ int check_file(const CheckRequest& request, std::string& svg)
 {
     Subject subject(request);
     if (subject.handle == INVALID_HANDLE_VALUE)
-        return fail("cannot open %s: %s", subject.name, platform::read_failure());
+        return fail("cannot open %s: %s", subject.name, subject.failure);
     Settled settled;
     int status = TROUBLE;
     if (!settle(subject, request, settled, status))

@@ -274,7 +274,7 @@ TEST(FilegenCheckText, NamesAWrapAndTheRealSize)
 
 TEST(FilegenCheck, TellsBytesMissingOrInsertedAsAShiftFromWhereItStarts)
 {
-    const std::string model = expected_file(20 * SECTION, {FillKind::alphabet, 10000, 0, true});
+    const std::string model = expected_file(9 * SECTION, {FillKind::alphabet, 10000, 0, true});
     struct Case {
         const char* name;
         std::string found;
@@ -283,7 +283,7 @@ TEST(FilegenCheck, TellsBytesMissingOrInsertedAsAShiftFromWhereItStarts)
     };
     const Case cases[] = {
         {"the first byte missing", model.substr(1), 0, -1},
-        {"three bytes inserted", model.substr(0, 7654321) + "abc" + model.substr(7654321), 7654321, 3},
+        {"three bytes inserted", model.substr(0, 3654321) + "abc" + model.substr(3654321), 3654321, 3},
     };
     TemporaryDirectory directory;
     for (const Case& c : cases) {

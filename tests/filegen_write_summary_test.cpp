@@ -99,6 +99,8 @@ TEST(FilegenWriteSummary, ThatCannotBeWrittenFailsTheRunAndKeepsTheFile)
         {"exec \"$0\" --json --seed 1 --size 2500000 out.dat >/dev/full",
          "cannot write the summary to standard output; out.dat is written"},
     };
+    const std::string expected =
+        expected_file(2500000, {FillKind::random, 0, 0, true, format::tag_for_seed(1), 2500000});
     for (const auto& c : cases) {
         TemporaryDirectory directory;
         ProgramRun run;
@@ -110,8 +112,7 @@ TEST(FilegenWriteSummary, ThatCannotBeWrittenFailsTheRunAndKeepsTheFile)
 
         EXPECT_EQ(outcome.status, ExitStatus::exited(1)) << c.script;
         EXPECT_EQ(outcome.error, "filegen-write: " + std::string(c.message) + "\n") << c.script;
-        const FillChoice random{FillKind::random, 0, 0, true, format::tag_for_seed(1), 2500000};
-        EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), expected_file(2500000, random)));
+        EXPECT_TRUE(same_bytes(contents_of(directory.file("out.dat")), expected));
     }
 }
 

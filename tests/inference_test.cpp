@@ -292,17 +292,27 @@ std::string noise(std::size_t count)
     return bytes;
 }
 
-// Sections sampled as the checker samples a file of `sections` full ones,
-// those in [lost_from, lost_to) holding nothing but `lost`.
-SectionSamples samples_of_a_loss(std::uint64_t sections, const FillChoice& made, std::uint64_t lost_from,
-                                 std::uint64_t lost_to, char lost)
+// The samples with those of sections [lost_from, lost_to) holding nothing
+// but `lost`.
+SectionSamples samples_of_a_loss(const SectionSamples& intact, std::uint64_t lost_from, std::uint64_t lost_to,
+                                 char lost)
+{
+    SectionSamples samples = intact;
+    for (SectionSample& sample : samples) {
+        const std::uint64_t k = sample.offset / SECTION;
+        if (k >= lost_from && k < lost_to)
+            std::fill(sample.bytes.begin(), sample.bytes.end(), static_cast<unsigned char>(lost));
+    }
+    return samples;
+}
+
+// Sections sampled as the checker samples a file of `sections` full ones.
+SectionSamples samples_of(std::uint64_t sections, const FillChoice& made)
 {
     SectionSamples samples;
     for (const std::uint64_t k : sampled_sections(sections)) {
         const std::size_t length = k < FIRST_SAMPLED ? SECTION : SPREAD_SAMPLE_BYTES;
-        const std::string bytes = k >= lost_from && k < lost_to
-                                      ? std::string(length, lost)
-                                      : expected_section(sections * SECTION, SECTION, made, k).substr(0, length);
+        const std::string bytes = expected_section(sections * SECTION, SECTION, made, k).substr(0, length);
         samples.push_back({k * SECTION, std::vector<unsigned char>(bytes.begin(), bytes.end())});
     }
     return samples;
@@ -318,11 +328,12 @@ TEST(CheckInference, ReadsAFileThatLostAlmostAllFromTheSectionsThatKeptTheirData
     const FillChoice fills[] = {made_letters(10000), ZEROS, made_character(42, true)};
     const std::uint64_t starts[] = {0, (SECTIONS - LOST) / 2, SECTIONS - LOST};
     for (const FillChoice& made : fills) {
+        const SectionSamples intact = samples_of(SECTIONS, made);
         for (const std::uint64_t start : starts) {
             for (const char lost : {'\0', '\xff'}) {
                 SCOPED_TRACE(testing::Message() << "lost from section " << start << " to " << static_cast<int>(lost));
-                const Inference inference = infer_layout(
-                    samples_of_a_loss(SECTIONS, made, start, start + LOST, lost), SECTIONS * SECTION, {});
+                const Inference inference =
+                    infer_layout(samples_of_a_loss(intact, start, start + LOST, lost), SECTIONS * SECTION, {});
                 ASSERT_TRUE(inference.recognised);
                 EXPECT_EQ(describe(inference.expected.layout), describe(layout_of(made)));
             }

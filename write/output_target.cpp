@@ -25,6 +25,44 @@ bool take_standard_output(bool output_was_open, Output& output)
     return true;
 }
 
+// Why a device cannot be written, in the words of the refusal.
+std::string device_refusal(const Output& output, platform::DeviceRefusal why)
+{
+    switch (why) {
+    case platform::DeviceRefusal::mounted:
+        return output.shown_name + " or a partition of it is mounted (" + platform::media_failure() +
+               "): unmount it first";
+    case platform::DeviceRefusal::busy:
+        return output.shown_name + " is held by another user of the device (a mount, a partition in use, or a "
+                                   "program that has it to itself)";
+    case platform::DeviceRefusal::not_supported:
+        return "cannot write " + output.shown_name + ": devices are written whole on Linux only";
+    default:
+        return "cannot write " + output.shown_name + ": " + platform::media_failure();
+    }
+}
+
+bool open_device(const WriteRequest& request, Output& output)
+{
+    output.device = true;
+    if (!request.force) {
+        tell(output.shown_name + " is a device: --force writes it from its first byte, over all it holds");
+        return false;
+    }
+    platform::DeviceRefusal why = platform::DeviceRefusal::none;
+    output.handle = platform::open_device_for_writing(request.path, why);
+    if (output.handle == INVALID_HANDLE_VALUE) {
+        tell(device_refusal(output, why));
+        return false;
+    }
+    if (!platform::device_size(output.handle, output.device_size)) {
+        tell("cannot tell the size of " + output.shown_name + ": " + platform::media_failure());
+        platform::close_file(output.handle);
+        return false;
+    }
+    return true;
+}
+
 bool create_file(const WriteRequest& request, Output& output)
 {
     output.handle = request.force ? platform::create_file(request.path) : platform::create_new_file(request.path);
@@ -49,7 +87,11 @@ bool open_output(const WriteRequest& request, bool output_was_open, Output& outp
 {
     output.standard_output = request.to_standard_output;
     output.shown_name = output.standard_output ? "standard output" : text::escaped_name(request.path);
-    return output.standard_output ? take_standard_output(output_was_open, output) : create_file(request, output);
+    if (output.standard_output)
+        return take_standard_output(output_was_open, output);
+    if (platform::path_kind(request.path) == platform::PathKind::block_device)
+        return open_device(request, output);
+    return create_file(request, output);
 }
 
 bool settle_size(const WriteRequest& request, const Output& output, std::uint64_t& size)
@@ -57,6 +99,18 @@ bool settle_size(const WriteRequest& request, const Output& output, std::uint64_
     size = request.size;
     if (output.standard_output)
         return true;
+    if (output.device) {
+        if (request.size_free || !request.size_stated) {
+            size = output.device_size;
+        } else if (request.size > output.device_size) {
+            tell("--size " + grouped(request.size) + " bytes is more than the " + grouped(output.device_size) +
+                 " bytes of " + output.shown_name);
+            return false;
+        }
+        tell("writing " + output.shown_name + " from its first byte: " + grouped(size) + " of its " +
+             grouped(output.device_size) + " bytes");
+        return true;
+    }
     std::uint64_t available = 0;
     if (!platform::volume_available_space(request.path, available)) {
         tell("cannot tell the free space of the volume holding " + output.shown_name);
@@ -79,7 +133,8 @@ void give_up_output(const WriteRequest& request, const Output& output)
     if (output.standard_output)
         return;
     platform::close_file(output.handle);
-    platform::remove_file(request.path);
+    if (!output.device)
+        platform::remove_file(request.path);
 }
 
 bool close_output(const Output& output)

@@ -2,6 +2,7 @@
 
 #include "companion/command_line.h"
 #include "companion/usage.h"
+#include "platform/platform.h"
 
 namespace writer {
 
@@ -65,11 +66,13 @@ bool parse_write_options(int argc, char** argv, WriteRequest& request, std::stri
     request.plot_path = common.plot_path;
     request.json = common.json;
     request.progress = common.progress;
-    if (!common.size.has_value()) {
+    request.size_stated = common.size.has_value() || common.size_free;
+    if (!request.size_stated && (request.to_standard_output ||
+                                 platform::path_kind(request.path) != platform::PathKind::block_device)) {
         error = "--size is needed: a number of bytes, or free";
         return false;
     }
-    request.size = *common.size;
+    request.size = common.size.value_or(0);
     request.size_free = common.size_free;
     if (request.size_free && request.to_standard_output) {
         error = "--size free needs a file on a volume, not standard output";

@@ -17,6 +17,8 @@ struct WriteRequest {
     // The size in bytes, or all this user may write on the volume.
     std::uint64_t size = 0;
     bool size_free = false;
+    // Whether --size was given at all: a device is written whole without.
+    bool size_stated = false;
     format::FillMode fill_mode = format::FILL_RANDOM;
     // Alphabet fill: 0 leaves the period to the size, as filegen sets it.
     std::uint32_t letter_period = 0;

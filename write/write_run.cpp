@@ -37,7 +37,7 @@ using text::grouped;
     speed::abandon_plot_file(plot);
     if (output.standard_output) {
         tell("interrupted; standard output took the first " + grouped(result.written) + " bytes, whole sections");
-    } else if (result.written == 0) {
+    } else if (result.written == 0 && !output.device) {
         platform::remove_file(request.path);
         tell("interrupted; " + output.shown_name + " removed, nothing was written");
     } else {
