@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 #include "tests/support/checker_run.h"
 #include "tests/support/expected_file.h"
@@ -54,5 +56,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, CheckReadingWay,
                          testing::Values(ReadingWay{"Newest", ""}, ReadingWay{"WithoutIoUring", "io_uring_setup"},
                                          ReadingWay{"OneReadAfterTheOther", "io_uring_setup,io_setup"}),
                          [](const testing::TestParamInfo<ReadingWay>& info) { return info.param.name; });
+
+// A FIFO named on the command line is read as standard input is: the
+// checker waits for its writer, then reads it to its end.
+TEST(FilegenCheck, ReadsAFifoByNameFromAWriterThatComesLater)
+{
+    const FillChoice alphabet{FillKind::alphabet, 10000, 0, true};
+    std::string bytes = expected_file(2500000, alphabet);
+    bytes[1234567] = static_cast<char>(bytes[1234567] ^ 0x01);
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << bytes; });
+
+    const ProgramOutcome checked = run_checker({"--json", "--size", "2500000", fifo});
+    writer.join();
+
+    ASSERT_EQ(checked.status, ExitStatus::exited(1)) << checked.output << checked.error;
+    const nlohmann::json report = nlohmann::json::parse(checked.output);
+    EXPECT_EQ(report.at("first_difference").at("offset"), 1234567u);
+    EXPECT_EQ(report.at("damaged_bytes"), 1u);
+}
 
 } // namespace

@@ -64,9 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         UncheckableCase{"MissingFile", [](const std::string&) {}, "cannot open ", ": No such file or directory"},
         UncheckableCase{"Directory", [](const std::string& path) { mkdir(path.c_str(), 0700); },
                         "cannot open ", ": Is a directory"},
-        // Opened without waiting for a writer that never comes.
-        UncheckableCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
-                        "cannot open ", ": Not a regular file"},
         UncheckableCase{"RandomBytes", [](const std::string& path) { write_file(path, noise(100000)); },
                         "",
                         " does not look like a file filegen writes: no fill reproduces its first bytes. State the "
