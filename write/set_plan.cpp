@@ -8,7 +8,8 @@ std::uint64_t part_size_within(std::uint64_t largest_file)
 {
     if (largest_file == UINT64_MAX)
         return NO_PART_LIMIT;
-    return largest_file / format::DEFAULT_SECTION_SIZE * format::DEFAULT_SECTION_SIZE;
+    const std::uint64_t sections = largest_file / format::DEFAULT_SECTION_SIZE;
+    return (sections > 0 ? sections : 1) * format::DEFAULT_SECTION_SIZE;
 }
 
 std::uint64_t default_part_size(const char* directory)

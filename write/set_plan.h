@@ -16,7 +16,7 @@ inline constexpr std::uint64_t NO_PART_LIMIT = UINT64_MAX;
 inline constexpr std::uint64_t MOST_PARTS = 999999;
 
 // The largest whole number of sections a file of at most `largest_file`
-// bytes holds; NO_PART_LIMIT for a volume without a limit.
+// bytes holds, one at least; NO_PART_LIMIT for a volume without a limit.
 std::uint64_t part_size_within(std::uint64_t largest_file);
 
 // The part size a set in `directory` gets when none is stated.

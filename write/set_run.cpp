@@ -76,22 +76,12 @@ std::uint64_t next_part_bytes(const SetWriting& set)
     return std::min(set.target.part_size, available);
 }
 
-// Writes the next file of `bytes` bytes; false when the set ends with it,
-// whole or not. A file that holds nothing is taken away again: a set never
-// ends in an empty file.
-bool write_part(SetWriting& set, std::uint64_t bytes, const speed::PlotFile& plot, Outcome& outcome,
-                std::string& failure)
+// Writes the next file, `part` at `path`, of `bytes` bytes; false when the
+// set ends with it, whole or not. A file that holds nothing is taken away
+// again: a set never ends in an empty file.
+bool write_part(SetWriting& set, const Output& part, const std::string& path, std::uint64_t bytes,
+                const speed::PlotFile& plot, Outcome& outcome, std::string& failure)
 {
-    const std::string path = part_path(set.request.path, set.files.files);
-    Output part;
-    part.shown_name = text::escaped_name(path.c_str());
-    part.handle = platform::create_new_file(path.c_str());
-    if (part.handle == INVALID_HANDLE_VALUE) {
-        failure = "cannot create " + part.shown_name + ": " + platform::creation_failure() + "; " +
-                  kept_in_words(set, set.start) + ", in " + files_in_words(set.files.files);
-        outcome = Outcome::write_error;
-        return false;
-    }
     const auto number = static_cast<std::uint32_t>(set.files.files);
     const format::FileLayout layout = part_layout(set.layout, number, set.start, bytes);
     format::SectionBuilder builder = format::make_section_builder(layout, set.buffer.data(), set.buffer.length());
@@ -146,7 +136,27 @@ int write_set(const WriteRequest& request, const speed::PlotFile& plot, bool out
     std::string failure;
     for (std::uint64_t number = 0; number < MOST_PARTS; ++number) {
         const std::uint64_t bytes = next_part_bytes(set);
-        if (bytes == 0 || !write_part(set, bytes, plot, outcome, failure))
+        if (bytes == 0)
+            break;
+        const std::string path = part_path(request.path, number);
+        Output part;
+        part.shown_name = text::escaped_name(path.c_str());
+        part.handle = platform::create_new_file(path.c_str());
+        if (part.handle == INVALID_HANDLE_VALUE) {
+            failure = "cannot create " + part.shown_name + ": " + platform::creation_failure();
+            // Before the first byte, a set that cannot begin is refused as
+            // a file that cannot be created is.
+            if (number == 0) {
+                companion::end_progress(progress, 0);
+                speed::abandon_plot_file(plot);
+                tell(failure);
+                return STATUS_REFUSED;
+            }
+            failure += "; " + kept_in_words(set, set.start) + ", in " + files_in_words(set.files.files);
+            outcome = Outcome::write_error;
+            break;
+        }
+        if (!write_part(set, part, path, bytes, plot, outcome, failure))
             break;
     }
     const double seconds = companion::end_progress(progress, set.last.written);
