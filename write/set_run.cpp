@@ -76,6 +76,18 @@ std::uint64_t next_part_bytes(const SetWriting& set)
     return std::min(set.target.part_size, available);
 }
 
+// A file of the set, created; its handle is invalid when it could
+// not be, and `failure` then says why.
+Output create_part(const std::string& path, std::string& failure)
+{
+    Output part;
+    part.shown_name = text::escaped_name(path.c_str());
+    part.handle = platform::create_new_file(path.c_str());
+    if (part.handle == INVALID_HANDLE_VALUE)
+        failure = "cannot create " + part.shown_name + ": " + platform::creation_failure();
+    return part;
+}
+
 // Writes the next file, `part` at `path`, of `bytes` bytes; false when the
 // set ends with it, whole or not. A file that holds nothing is taken away
 // again: a set never ends in an empty file.
@@ -139,11 +151,8 @@ int write_set(const WriteRequest& request, const speed::PlotFile& plot, bool out
         if (bytes == 0)
             break;
         const std::string path = part_path(request.path, number);
-        Output part;
-        part.shown_name = text::escaped_name(path.c_str());
-        part.handle = platform::create_new_file(path.c_str());
+        const Output part = create_part(path, failure);
         if (part.handle == INVALID_HANDLE_VALUE) {
-            failure = "cannot create " + part.shown_name + ": " + platform::creation_failure();
             // Before the first byte, a set that cannot begin is refused as
             // a file that cannot be created is.
             if (number == 0) {

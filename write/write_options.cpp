@@ -1,10 +1,10 @@
 #include "write/write_options.h"
 
 #include "companion/command_line.h"
-#include "generate/file_layout.h"
-#include "text/number_text.h"
 #include "companion/usage.h"
+#include "generate/file_layout.h"
 #include "platform/platform.h"
+#include "text/number_text.h"
 
 namespace writer {
 
