@@ -1,6 +1,8 @@
 #include "write/section_writing.h"
 
 #include "disk/write_behind.h"
+#include "text/number_text.h"
+#include "write/output_target.h"
 
 namespace writer {
 
@@ -54,6 +56,14 @@ void note_writeback_failure(WritingResult& result)
 }
 
 } // namespace
+
+util::Pages section_pages(const format::FileLayout& layout)
+{
+    util::Pages pages(format::section_buffer_bytes(layout));
+    if (!pages.allocated())
+        tell("no memory for a section of " + text::grouped(layout.section_size) + " bytes");
+    return pages;
+}
 
 WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
                              companion::ProgressLine& progress, speed::RegionRecord& regions, std::uint64_t start)

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "companion/progress_line.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
-#include "companion/progress_line.h"
 #include "speed/region_record.h"
+#include "util/pages.h"
 
 namespace writer {
 
@@ -26,6 +27,10 @@ struct WritingResult {
     // An interruption: the signal that asked for it.
     int signal_number = 0;
 };
+
+// Pages for the sections of `layout`, and of any file whose sections are no
+// longer; not allocated after telling there is no memory for them.
+util::Pages section_pages(const format::FileLayout& layout);
 
 // Writes the sections `builder` makes to `file`, from the start, timing each
 // in `regions`; `start` is where the file begins in what `progress` and

@@ -135,9 +135,9 @@ int write_set(const WriteRequest& request, const speed::PlotFile& plot, bool out
     }
     const format::FileLayout layout = layout_for(request, target.total);
     const std::uint64_t largest = std::min(target.total, target.part_size);
-    const util::Pages buffer(format::section_buffer_bytes(part_layout(layout, 0, 0, largest)));
+    // The first file is the largest: its sections are as long as any.
+    const util::Pages buffer = section_pages(part_layout(layout, 0, 0, largest));
     if (!buffer.allocated()) {
-        tell("no memory for a section of " + grouped(layout.section_size) + " bytes");
         speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
     }

@@ -60,9 +60,8 @@ int write_output(const WriteRequest& request, const Output& output, const speed:
                  std::uint64_t size, bool output_was_open)
 {
     const format::FileLayout layout = layout_for(request, size);
-    const util::Pages buffer(format::section_buffer_bytes(layout));
+    const util::Pages buffer = section_pages(layout);
     if (!buffer.allocated()) {
-        tell("no memory for a section of " + grouped(layout.section_size) + " bytes");
         give_up_output(request, output);
         speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
