@@ -66,7 +66,8 @@ TEST_F(SetDirectory, HoldsEachFileAsTheModelOfItsPlaceInTheSet)
     EXPECT_NE(outcome.output.find("\na set of 4 files, 000001.fgd to 000004.fgd, of at most 1,000,000 bytes each\n"),
               std::string::npos)
         << outcome.output;
-    EXPECT_EQ(entries_of(set_path()), (std::vector<std::string>{"000001.fgd", "000002.fgd", "000003.fgd", "000004.fgd"}));
+    EXPECT_EQ(entries_of(set_path()),
+              (std::vector<std::string>{"000001.fgd", "000002.fgd", "000003.fgd", "000004.fgd"}));
     const std::uint64_t sizes[] = {1000000, 1000000, 1000000, 500000};
     std::uint64_t start = 0;
     for (std::uint32_t number = 0; number < 4; ++number) {

@@ -159,11 +159,10 @@ TEST(FilegenWriteSetVolume, CtrlCKeepsTheFilesSoFarAndWholeSectionsOfTheLast)
     ASSERT_LE(parts.size(), 2u);
     EXPECT_EQ(parts.back().size % SECTION, 0u);
     expect_set(volume.path(), parts, PART, 10 * PART);
-    EXPECT_NE(session.error_output().find("filegen-write: interrupted; . keeps the first " +
-                                          with_digit_groups(bytes_of(parts)) + " bytes of the set, whole sections, in " +
-                                          std::to_string(parts.size()) + (parts.size() == 1 ? " file\n" : " files\n")),
-              std::string::npos)
-        << session.error_output();
+    const std::string files = parts.size() == 1 ? "1 file" : std::to_string(parts.size()) + " files";
+    const std::string told = "filegen-write: interrupted; . keeps the first " + with_digit_groups(bytes_of(parts)) +
+                             " bytes of the set, whole sections, in " + files + "\n";
+    EXPECT_NE(session.error_output().find(told), std::string::npos) << session.error_output();
 }
 
 } // namespace

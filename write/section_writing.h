@@ -34,9 +34,10 @@ util::Pages section_pages(const format::FileLayout& layout);
 
 // Writes the sections `builder` makes to `file`, from the start, timing each
 // in `regions`; `start` is where the file begins in what `progress` and
-// `regions` count (a set's earlier files; 0 for a file alone). With `to_disk`, the data is kept on its way to the disk and
-// is there when the result is complete or the volume full; an interruption
-// does not wait for it. Without, the writes are all (a pipe has no disk).
+// `regions` count (the bytes of a set's earlier files; 0 for a file alone).
+// With `to_disk`, the data is kept on its way to the disk and is there when
+// the result is complete or the volume full; an interruption does not wait
+// for it. Without, the writes are all (a pipe has no disk).
 WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
                              companion::ProgressLine& progress, speed::RegionRecord& regions, std::uint64_t start);
 
