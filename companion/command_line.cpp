@@ -23,8 +23,10 @@ enum OptionCode : int {
     QUIET,
     PROGRESS,
     VERSION,
-    // A program's own flags, from here on in the order it gives them.
+    // A program's own flags and sizes, from here on in the order it gives
+    // them.
     OWN_FLAG,
+    OWN_SIZE = OWN_FLAG + 64,
 };
 
 constexpr option SHARED_OPTIONS[] = {
@@ -48,6 +50,8 @@ std::vector<option> option_table(const Grammar& grammar)
     std::vector<option> table(std::begin(SHARED_OPTIONS), std::end(SHARED_OPTIONS));
     for (std::size_t i = 0; i < grammar.own_flags.size(); ++i)
         table.push_back({grammar.own_flags[i].name, no_argument, nullptr, OWN_FLAG + static_cast<int>(i)});
+    for (std::size_t i = 0; i < grammar.own_sizes.size(); ++i)
+        table.push_back({grammar.own_sizes[i].name, required_argument, nullptr, OWN_SIZE + static_cast<int>(i)});
     table.push_back({nullptr, 0, nullptr, 0});
     return table;
 }
@@ -71,6 +75,13 @@ std::string refusal(const std::vector<option>& table, const char* argument)
     return "unknown option '" + std::string(argument) + "'";
 }
 
+std::string size_refusal(const char* name, const char* value, bool may_be_free)
+{
+    return "--" + std::string(name) +
+           " takes a whole number of bytes up to 18446744073709551615, a unit after it if wished" +
+           (may_be_free ? ", or free" : "") + ", not '" + value + "'\nUnits: " + util::byte_size_units() + ".";
+}
+
 bool take_size(const char* value, const Grammar& grammar, CommonRequest& request, std::string& error)
 {
     std::uint64_t bytes = 0;
@@ -79,11 +90,19 @@ bool take_size(const char* value, const Grammar& grammar, CommonRequest& request
         request.size = bytes;
         return true;
     }
-    error = std::string("--size takes a whole number of bytes up to 18446744073709551615, a unit after it if "
-                        "wished") +
-            (grammar.size_may_be_free ? ", or free" : "") + ", not '" + value + "'\nUnits: " +
-            util::byte_size_units() + ".";
+    error = size_refusal("size", value, grammar.size_may_be_free);
     return false;
+}
+
+bool take_own_size(const OwnSize& own, const char* value, std::string& error)
+{
+    std::uint64_t bytes = 0;
+    if (!util::parse_byte_size(value, bytes)) {
+        error = size_refusal(own.name, value, false);
+        return false;
+    }
+    *own.value = bytes;
+    return true;
 }
 
 // One option getopt_long handed back, with its value.
@@ -126,6 +145,8 @@ bool take_option(int code, const char* value, const Grammar& grammar, CommonRequ
         request.version = true;
         return true;
     default:
+        if (code >= OWN_SIZE)
+            return take_own_size(grammar.own_sizes[static_cast<std::size_t>(code - OWN_SIZE)], value, error);
         *grammar.own_flags[static_cast<std::size_t>(code - OWN_FLAG)].given = true;
         return true;
     }

@@ -37,10 +37,18 @@ struct OwnFlag {
     bool* given;
 };
 
+// A size of one program's own, read as --size reads a number of bytes, and
+// where it goes.
+struct OwnSize {
+    const char* name;
+    std::optional<std::uint64_t>* value;
+};
+
 struct Grammar {
     // Whether --size takes free.
     bool size_may_be_free = false;
     std::span<const OwnFlag> own_flags;
+    std::span<const OwnSize> own_sizes = {};
 };
 
 // Reads the command line into `request`; on a mistake returns false with

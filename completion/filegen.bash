@@ -2,7 +2,8 @@
 #
 # The options and the names of the fills come from each program's own
 # --help, so the completion says what the program installed beside it
-# takes; only the units of a size are listed here.
+# takes; only the units of a size (--size, and a set's --part-size) are
+# listed here.
 
 _filegen_size_units="K M G T P KiB MiB GiB TiB PiB KB MB GB TB PB"
 
@@ -57,8 +58,9 @@ _filegen_companion()
         COMPREPLY=($(compgen -W "on off" -- "$current"))
         return
         ;;
-    --size)
-        local sizes=("${_filegen_size_words[@]}") unit
+    --size | --part-size)
+        local sizes=() unit
+        [[ $previous == --size ]] && sizes=("${_filegen_size_words[@]}")
         if [[ $current =~ ^[0-9]+ ]]; then
             for unit in $_filegen_size_units; do
                 sizes+=("${BASH_REMATCH[0]}$unit")

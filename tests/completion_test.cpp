@@ -71,6 +71,11 @@ TEST(Completion, CompletesOptionsAndUnits)
         {{"filegen-check", "--size", "5G"}, "5G\n5GiB\n5GB\n"},
         {{"filegen-write", "--size", "5"},
          "5K\n5M\n5G\n5T\n5P\n5KiB\n5MiB\n5GiB\n5TiB\n5PiB\n5KB\n5MB\n5GB\n5TB\n5PB\n"},
+        // A set's part size takes the units, and never free.
+        {{"filegen-write", "--pa"}, "--part-size\n"},
+        {{"filegen-write", "--part-size", ""}, ""},
+        {{"filegen-write", "--part-size", "64M"}, "64M\n64MiB\n64MB\n"},
+        {{"filegen-write", "--part-size", "=", "4G"}, "4G\n4GiB\n4GB\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(completed(c.line).output, c.candidates) << testing::PrintToString(c.line);

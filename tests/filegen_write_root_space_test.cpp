@@ -3,12 +3,8 @@
 // and leaves nothing that root could still write.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 #include "tests/support/expected_file.h"
 #include "tests/support/loop_volume.h"
@@ -22,31 +18,6 @@ namespace {
 
 constexpr std::uint64_t VOLUME_BYTES = 64 * 1024 * 1024;
 const FillChoice STARS{FillKind::character, 0, '*', true};
-
-// What this process can still write into a new file at `path`, as dd would
-// find out: blocks until the volume refuses one, then on to the disk.
-std::uint64_t bytes_that_still_fit(const std::string& path)
-{
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file < 0) {
-        ADD_FAILURE() << "cannot create " << path;
-        return 0;
-    }
-    const std::vector<char> block(4096, '*');
-    std::uint64_t written = 0;
-    for (;;) {
-        const ssize_t count = write(file, block.data(), block.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        written += static_cast<std::uint64_t>(count);
-    }
-    if (fsync(file) != 0)
-        ADD_FAILURE() << "the bytes that fit did not reach the disk";
-    close(file);
-    return written;
-}
 
 TEST(FilegenWriteRootSpace, SizeFreeAsRootFillsTheBlocksKeptForRootToo)
 {

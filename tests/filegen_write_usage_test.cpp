@@ -76,14 +76,49 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlotWithoutName", {"--size", "1", "--plot", "", "out.dat"},
                     "--plot needs the name of the picture to write"},
         RefusalCase{"AlphabetWithoutCheckpoints", {"--size", "1", "--fill", "alphabet", "--checkpoints", "off", "out.dat"},
-                    "--checkpoints off does not go with --fill alphabet: its sections always start with one"}),
+                    "--checkpoints off does not go with --fill alphabet: its sections always start with one"},
+        // A set, in the test's directory: its fill names each block's file,
+        // and its files are whole sections.
+        RefusalCase{"SetOfZeros", {"--size", "2MB", "--fill", "zero", "."},
+                    "a set of files is written with the random fill only, whose blocks name their file: not --fill "
+                    "zero"},
+        RefusalCase{"SetOfLettersByItsPeriod", {"--size", "2MB", "--period", "7", "."},
+                    "a set of files is written with the random fill only, whose blocks name their file: not --fill "
+                    "alphabet"},
+        RefusalCase{"SetOfCharacters", {"--size", "2MB", "--char", "42", "."},
+                    "a set of files is written with the random fill only, whose blocks name their file: not --fill "
+                    "char"},
+        RefusalCase{"SetWithoutCheckpoints", {"--size", "2MB", "--checkpoints", "off", "."},
+                    "a set of files keeps its checkpoints, so that each file can be checked alone: not "
+                    "--checkpoints off"},
+        RefusalCase{"PartSizeNotWholeSections", {"--size", "2MB", "--part-size", "1500000", "."},
+                    "--part-size takes a whole number of sections of 1,000,000 bytes, at least 1,000,000: not "
+                    "1,500,000 bytes"},
+        RefusalCase{"PartSizeBelowASection", {"--size", "2MB", "--part-size", "500KB", "."},
+                    "--part-size takes a whole number of sections of 1,000,000 bytes, at least 1,000,000: not "
+                    "500,000 bytes"},
+        RefusalCase{"PartSizeOfAMebibyte", {"--size", "2MB", "--part-size", "1MiB", "."},
+                    "--part-size takes a whole number of sections of 1,000,000 bytes, at least 1,000,000: not "
+                    "1,048,576 bytes"},
+        RefusalCase{"PartSizeZero", {"--size", "2MB", "--part-size=0", "."},
+                    "--part-size takes a whole number of sections of 1,000,000 bytes, at least 1,000,000: not 0 "
+                    "bytes"},
+        RefusalCase{"PartSizeNotANumber",
+                    {"--size", "2MB", "--part-size", "big", "."},
+                    "--part-size takes a whole number of bytes up to 18446744073709551615, a unit after it if "
+                    "wished, not 'big'\nUnits: K, M, G, T, P and KiB, MiB, GiB, TiB, PiB are powers of 1024; KB, "
+                    "MB, GB, TB, PB and KD, MD, GD, TD, PD powers of 1000; k, m, g, t are K, M, G, T."},
+        RefusalCase{"PartSizeWithoutValue", {"--size", "2MB", ".", "--part-size"}, "--part-size needs a value"},
+        RefusalCase{"PartSizeForAFile", {"--size", "2MB", "--part-size", "1MB", "out.dat"},
+                    "--part-size is for a set of files: name the directory to write it in"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(FilegenWrite, HelpAndVersionGoToStandardOutput)
 {
     const ProgramOutcome help = run_program(writer_run({"--help"}));
     EXPECT_EQ(help.status, ExitStatus::exited(0));
-    EXPECT_EQ(help.output.rfind("Usage: filegen-write --size N|free [OPTION]... FILE\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: filegen-write --size N|free [OPTION]... FILE|DIRECTORY\n", 0), 0u)
+        << help.output;
     EXPECT_EQ(help.error, "");
 
     const ProgramOutcome version = run_program(writer_run({"--version"}));

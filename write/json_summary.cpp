@@ -5,6 +5,7 @@
 #include "speed/region_json.h"
 #include "text/json_writer.h"
 #include "write/run_summary.h"
+#include "write/set_plan.h"
 
 namespace writer {
 
@@ -54,6 +55,23 @@ void write_settings(text::JsonWriter& json, const RunSummary& summary)
     json.end_object();
 }
 
+void write_set(text::JsonWriter& json, const RunSummary& summary)
+{
+    if (summary.set == nullptr) {
+        json.null("set");
+        return;
+    }
+    json.begin_object("set");
+    json.path("directory", summary.request.path);
+    json.number("files", summary.set->files);
+    if (summary.set->part_size == NO_PART_LIMIT)
+        json.null("part_size");
+    else
+        json.number("part_size", summary.set->part_size);
+    json.number("bytes_written", summary.result.written);
+    json.end_object();
+}
+
 void write_picture(text::JsonWriter& json, const RunSummary& summary)
 {
     if (summary.request.plot_path == nullptr) {
@@ -75,11 +93,12 @@ std::string summary_json(const RunSummary& summary)
     json.begin_object();
     json.string("program", "filegen-write");
     json.string("version", FILEGEN_VERSION);
-    if (summary.output.standard_output)
+    if (summary.output.standard_output || summary.set != nullptr)
         json.null("file");
     else
         json.path("file", summary.request.path);
     json.boolean("standard_output", summary.output.standard_output);
+    write_set(json, summary);
     write_settings(json, summary);
     json.string("outcome", outcome_name(summary.outcome));
     if (summary.failure.empty())

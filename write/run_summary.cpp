@@ -3,6 +3,7 @@
 #include "generate/fills.h"
 #include "platform/platform.h"
 #include "text/number_text.h"
+#include "write/set_plan.h"
 #include "write/write_picture.h"
 
 namespace writer {
@@ -34,12 +35,26 @@ std::string write_error_message(const WriteRequest& request, const Output& outpu
     return message + "; the " + grouped(result.kept) + " bytes before it are on the disk";
 }
 
+std::string describe_set(const SetOfFiles& set)
+{
+    if (set.files == 0)
+        return "no files";
+    const std::string words = set.files == 1 ? "1 file, " + part_name(0)
+                                             : grouped(set.files) + " files, " + part_name(0) + " to " +
+                                                   part_name(set.files - 1);
+    if (set.part_size == NO_PART_LIMIT)
+        return words + ", of any size the volume takes";
+    return words + ", of at most " + grouped(set.part_size) + " bytes each";
+}
+
 void print_summary(std::FILE* stream, const RunSummary& summary)
 {
     const std::uint64_t written = summary.result.written;
     const double rate = summary.seconds > 0 ? static_cast<double>(written) / summary.seconds : 0;
     platform::print(stream, "wrote %s bytes to %s in %.3f s, %s on average\n", grouped(written).c_str(),
                     summary.output.shown_name.c_str(), summary.seconds, text::megabytes_per_second(rate).c_str());
+    if (summary.set != nullptr)
+        std::fprintf(stream, "a set of %s\n", describe_set(*summary.set).c_str());
     // The tag tells this run's blocks from any other's; a check with
     // --seed, or the checker's own reading, finds it again.
     if (format::fill_of(summary.layout.fill_mode).takes_seed)

@@ -15,6 +15,13 @@ namespace writer {
 
 enum class Outcome { written, write_error, picture_error };
 
+// What a set of files came to: the files written and the most each may
+// hold (NO_PART_LIMIT: as much as the volume takes).
+struct SetOfFiles {
+    std::uint64_t files = 0;
+    std::uint64_t part_size = 0;
+};
+
 struct RunSummary {
     const WriteRequest& request;
     const Output& output;
@@ -27,11 +34,17 @@ struct RunSummary {
     // What went wrong, in the words of the message on standard error; empty
     // when nothing did.
     std::string failure;
+    // A set, in the directory the output names; null for a file alone.
+    const SetOfFiles* set = nullptr;
 };
 
 // The message of a write error: where, why, and how much is known to be
 // written.
 std::string write_error_message(const WriteRequest& request, const Output& output, const WritingResult& result);
+
+// A set's files in words: "4 files, 000001.fgd to 000004.fgd, of at most
+// 1,000,000 bytes each".
+std::string describe_set(const SetOfFiles& set);
 
 // The summary line and the speed line, on `stream`.
 void print_summary(std::FILE* stream, const RunSummary& summary);

@@ -1,6 +1,8 @@
 #include "write/section_writing.h"
 
 #include "disk/write_behind.h"
+#include "text/number_text.h"
+#include "write/output_target.h"
 
 namespace writer {
 
@@ -55,8 +57,16 @@ void note_writeback_failure(WritingResult& result)
 
 } // namespace
 
+util::Pages section_pages(const format::FileLayout& layout)
+{
+    util::Pages pages(format::section_buffer_bytes(layout));
+    if (!pages.allocated())
+        tell("no memory for a section of " + text::grouped(layout.section_size) + " bytes");
+    return pages;
+}
+
 WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
-                             companion::ProgressLine& progress, speed::RegionRecord& regions)
+                             companion::ProgressLine& progress, speed::RegionRecord& regions, std::uint64_t start)
 {
     WritingResult result;
     disk::WriteBehind behind = disk::begin_write_behind(file);
@@ -70,7 +80,7 @@ WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuild
         }
         // A section's time runs from building it to its writeback's wait,
         // the speed a user sees.
-        const std::uint64_t start = result.written;
+        const std::uint64_t from = result.written;
         const double started = platform::monotonic_seconds();
         const char* section = format::build_section(builder, k);
         if (!write_whole(file, section, format::section_length(builder.layout, k), result))
@@ -78,8 +88,8 @@ WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuild
                                                                                 : WritingEnd::failed;
         else if (!disk::note_written(behind, result.written))
             note_writeback_failure(result);
-        regions.add_time(start, result.written - start, platform::monotonic_seconds() - started);
-        companion::show_progress(progress, result.written);
+        regions.add_time(start + from, result.written - from, platform::monotonic_seconds() - started);
+        companion::show_progress(progress, start + result.written);
     }
     if (result.end == WritingEnd::complete && (result.signal_number = platform::ending_signal()) != 0)
         result.end = WritingEnd::interrupted;
@@ -91,7 +101,7 @@ WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuild
         const double started = platform::monotonic_seconds();
         if (!disk::finish_write_behind(behind, result.written))
             note_writeback_failure(result);
-        regions.add_wait(waiting_from, result.written - waiting_from, platform::monotonic_seconds() - started);
+        regions.add_wait(start + waiting_from, result.written - waiting_from, platform::monotonic_seconds() - started);
     }
     result.kept = disk::bytes_kept(behind, result.written);
     return result;

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "companion/progress_line.h"
 #include "generate/section_builder.h"
 #include "platform/platform.h"
-#include "companion/progress_line.h"
 #include "speed/region_record.h"
+#include "util/pages.h"
 
 namespace writer {
 
@@ -27,11 +28,17 @@ struct WritingResult {
     int signal_number = 0;
 };
 
+// Pages for the sections of `layout`, and of any file whose sections are no
+// longer; not allocated after telling there is no memory for them.
+util::Pages section_pages(const format::FileLayout& layout);
+
 // Writes the sections `builder` makes to `file`, from the start, timing each
-// in `regions`. With `to_disk`, the data is kept on its way to the disk and
-// is there when the result is complete or the volume full; an interruption
-// does not wait for it. Without, the writes are all (a pipe has no disk).
+// in `regions`; `start` is where the file begins in what `progress` and
+// `regions` count (the bytes of a set's earlier files; 0 for a file alone).
+// With `to_disk`, the data is kept on its way to the disk and is there when
+// the result is complete or the volume full; an interruption does not wait
+// for it. Without, the writes are all (a pipe has no disk).
 WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuilder& builder,
-                             companion::ProgressLine& progress, speed::RegionRecord& regions);
+                             companion::ProgressLine& progress, speed::RegionRecord& regions, std::uint64_t start);
 
 } // namespace writer

@@ -2,21 +2,30 @@
 
 #include "companion/command_line.h"
 #include "companion/usage.h"
+#include "generate/file_layout.h"
 #include "platform/platform.h"
+#include "text/number_text.h"
 
 namespace writer {
 
 std::string write_usage()
 {
-    return "Usage: filegen-write --size N|free [OPTION]... FILE\n"
+    return "Usage: filegen-write --size N|free [OPTION]... FILE|DIRECTORY\n"
            "Writes FILE as filegen writes it, without asking: sections of 1,000,000\n"
            "bytes, each headed by a checkpoint that gives its number and size.\n"
            "FILE - writes to standard output (a pipe, say); the summary then goes to\n"
            "standard error.\n"
+           "A DIRECTORY gets a set of files of the random fill, 000001.fgd,\n"
+           "000002.fgd, ..., each one checkable alone, that hold N bytes in all.\n"
            "  --size N|free               the size in bytes, or free: all this user may\n"
            "                              write there. A unit may follow N:\n" +
-           companion::size_units_usage() + companion::fill_usage() +
-           "  --force                     replace FILE if it exists\n"
+           companion::size_units_usage() +
+           "  --part-size N               a set's files hold at most N bytes, a whole\n"
+           "                              number of sections, at least 1,000,000; by\n"
+           "                              default the largest file the volume allows\n" +
+           companion::fill_usage() +
+           "  --force                     replace FILE, or the set in DIRECTORY, if it\n"
+           "                              exists\n"
            "  --plot FILE.svg             draw the write speed along the file as an SVG\n"
            "                              picture\n"
            "  --json                      the summary as one JSON object\n" +
@@ -49,13 +58,39 @@ bool take_fill(const companion::StatedFill& stated, WriteRequest& request, std::
     return true;
 }
 
+// A set is read by its marks, which only the random fill has, and every
+// file of it by its own checkpoints.
+bool take_set(const companion::StatedFill& stated, WriteRequest& request, std::string& error)
+{
+    if (stated.fill != nullptr && stated.fill->mode != format::FILL_RANDOM) {
+        error = "a set of files is written with the random fill only, whose blocks name their file: not --fill " +
+                std::string(stated.fill->name);
+        return false;
+    }
+    if (stated.checkpoints == false) {
+        error = "a set of files keeps its checkpoints, so that each file can be checked alone: not "
+                "--checkpoints off";
+        return false;
+    }
+    if (!request.part_size.has_value())
+        return true;
+    const std::uint64_t part_size = *request.part_size;
+    if (part_size < format::DEFAULT_SECTION_SIZE || part_size % format::DEFAULT_SECTION_SIZE != 0) {
+        error = "--part-size takes a whole number of sections of 1,000,000 bytes, at least 1,000,000: not " +
+                text::grouped(part_size) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parse_write_options(int argc, char** argv, WriteRequest& request, std::string& error)
 {
     const companion::OwnFlag flags[] = {{"force", &request.force}};
+    const companion::OwnSize sizes[] = {{"part-size", &request.part_size}};
     companion::CommonRequest common;
-    if (!companion::read_command_line(argc, argv, {true, flags}, common, error))
+    if (!companion::read_command_line(argc, argv, {true, flags, sizes}, common, error))
         return false;
     request.path = common.path;
     request.help = common.help;
@@ -78,6 +113,13 @@ bool parse_write_options(int argc, char** argv, WriteRequest& request, std::stri
         error = "--size free needs a file on a volume, not standard output";
         return false;
     }
+    request.set = !request.to_standard_output && platform::path_kind(request.path) == platform::PathKind::directory;
+    if (request.part_size.has_value() && !request.set) {
+        error = "--part-size is for a set of files: name the directory to write it in";
+        return false;
+    }
+    if (request.set && !take_set(common.fill, request, error))
+        return false;
     return take_fill(common.fill, request, error);
 }
 

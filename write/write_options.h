@@ -27,7 +27,12 @@ struct WriteRequest {
     // Random fill: the seed the run's tag is made from; without one the tag
     // comes from the system's randomness.
     std::optional<std::uint64_t> seed;
-    // Replace a file that exists.
+    // FILE is a directory: a set of numbered files is written into it, each
+    // of at most `part_size` bytes (none stated: the largest file its volume
+    // allows, in whole sections).
+    bool set = false;
+    std::optional<std::uint64_t> part_size;
+    // Replace a file, or a set, that exists.
     bool force = false;
     // Where to draw the write speed along the file, as SVG.
     const char* plot_path = nullptr;

@@ -16,17 +16,15 @@
 #include "text/number_text.h"
 #include "util/pages.h"
 #include "write/output_target.h"
+#include "write/run_ending.h"
 #include "write/run_summary.h"
 #include "write/section_writing.h"
+#include "write/set_run.h"
 #include "write/write_picture.h"
 
 namespace writer {
 
 namespace {
-
-constexpr int STATUS_WRITTEN = 0;
-constexpr int STATUS_WRITE_ERROR = 1;
-constexpr int STATUS_REFUSED = 2;
 
 using text::grouped;
 
@@ -47,71 +45,12 @@ using text::grouped;
     platform::end_by_signal(result.signal_number);
 }
 
-// The picture of the write, when one was asked for. A picture that cannot
-// be written makes a run that wrote the file a failure all the same: a
-// script asked for both.
-void draw_picture(const speed::PlotFile& plot, RunSummary& summary)
-{
-    const WriteRequest& request = summary.request;
-    if (request.plot_path == nullptr)
-        return;
-    const std::string verdict =
-        summary.outcome == Outcome::written ? "written" : "write error at offset " + grouped(summary.result.kept);
-    std::string failure;
-    const char* name = summary.output.standard_output ? "standard output" : request.path;
-    const std::string svg = write_plot_svg(name, summary.layout, summary.regions, summary.result.kept, verdict);
-    if (speed::write_plot_file(plot, svg, failure))
-        return;
-    speed::abandon_plot_file(plot);
-    const std::string message = "cannot write the picture " + text::escaped_name(request.plot_path) + ": " + failure;
-    if (summary.outcome == Outcome::written) {
-        summary.outcome = Outcome::picture_error;
-        summary.failure = message;
-    }
-    tell(message);
-}
-
-// Why the summary went nowhere, and what became of the file.
-std::string summary_lost(const RunSummary& summary, bool output_was_open)
-{
-    const std::string why = output_was_open ? "cannot write the summary to standard output"
-                                            : "standard output is closed: the summary cannot be written";
-    return summary.outcome == Outcome::written ? why + "; " + summary.output.shown_name + " is written" : why;
-}
-
-// The summary, on standard output, or on standard error when the file went
-// to standard output. One that cannot be written fails the run: a script
-// would take a status for a summary nobody saw.
-int tell_summary(const RunSummary& summary, bool output_was_open)
-{
-    const bool on_error_stream = summary.output.standard_output;
-    std::FILE* stream = on_error_stream ? stderr : stdout;
-    const int status = summary.outcome == Outcome::written ? STATUS_WRITTEN : STATUS_WRITE_ERROR;
-    if (summary.request.json)
-        std::fputs(summary_json(summary).c_str(), stream);
-    else if (summary.outcome != Outcome::write_error)
-        print_summary(stream, summary);
-    else
-        return status; // The write error's message says all a line would.
-    if (companion::all_written(stream) && (on_error_stream || output_was_open))
-        return status;
-    if (!on_error_stream)
-        tell(summary_lost(summary, output_was_open));
-    return STATUS_WRITE_ERROR;
-}
-
 // How the writing ended, told on standard error when it failed.
 Outcome settle_outcome(const WriteRequest& request, const Output& output, WritingResult& result,
                        std::string& failure)
 {
-    const bool closed = close_output(output);
-    // A full volume is where --size free was to end: metadata took its
-    // share of what was free.
-    const bool volume_filled = result.end == WritingEnd::volume_full && request.size_free;
-    if ((result.end == WritingEnd::complete || volume_filled) && closed)
+    if (writing_succeeded(request, output, result))
         return Outcome::written;
-    if (result.end == WritingEnd::complete || volume_filled)
-        result.reason = "the close reported a failure";
     failure = write_error_message(request, output, result);
     tell(failure);
     return Outcome::write_error;
@@ -121,9 +60,8 @@ int write_output(const WriteRequest& request, const Output& output, const speed:
                  std::uint64_t size, bool output_was_open)
 {
     const format::FileLayout layout = layout_for(request, size);
-    const util::Pages buffer(format::section_buffer_bytes(layout));
+    const util::Pages buffer = section_pages(layout);
     if (!buffer.allocated()) {
-        tell("no memory for a section of " + grouped(layout.section_size) + " bytes");
         give_up_output(request, output);
         speed::abandon_plot_file(plot);
         return STATUS_WRITE_ERROR;
@@ -131,7 +69,7 @@ int write_output(const WriteRequest& request, const Output& output, const speed:
     format::SectionBuilder builder = format::make_section_builder(layout, buffer.data(), buffer.length());
     companion::ProgressLine progress = companion::begin_progress("wrote", request.progress, size);
     speed::RegionRecord regions = speed::RegionRecord::of_size(size);
-    WritingResult result = write_sections(output.handle, !output.standard_output, builder, progress, regions);
+    WritingResult result = write_sections(output.handle, !output.standard_output, builder, progress, regions, 0);
     const double seconds = companion::end_progress(progress, result.written);
     if (result.end == WritingEnd::interrupted)
         end_interrupted(request, output, plot, result);
@@ -227,6 +165,8 @@ int run_write(int argc, char** argv, bool output_was_open)
     speed::PlotFile plot;
     if (request.plot_path != nullptr && !claim_picture(request, plot))
         return STATUS_REFUSED;
+    if (request.set)
+        return write_set(request, plot, output_was_open);
     Output output;
     std::uint64_t size = 0;
     if (!open_output(request, output_was_open, output)) {

@@ -1,8 +1,12 @@
 #include "tests/support/scratch_volume.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 ScratchVolume::ScratchVolume(const std::filesystem::path& parent, std::uint64_t bytes) : path_(parent / "volume")
 {
@@ -35,4 +39,27 @@ std::uint64_t available_bytes_at(const std::filesystem::path& path)
     if (statvfs(path.c_str(), &volume) != 0)
         return 0;
     return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+}
+
+std::uint64_t bytes_that_still_fit(const std::string& path)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) {
+        ADD_FAILURE() << "cannot create " << path;
+        return 0;
+    }
+    const std::vector<char> block(4096, '*');
+    std::uint64_t written = 0;
+    for (;;) {
+        const ssize_t count = write(file, block.data(), block.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += static_cast<std::uint64_t>(count);
+    }
+    if (fsync(file) != 0)
+        ADD_FAILURE() << "the bytes that fit did not reach the disk";
+    close(file);
+    return written;
 }

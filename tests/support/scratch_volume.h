@@ -31,3 +31,9 @@ std::uint64_t free_bytes_at(const std::filesystem::path& path);
 // The bytes of the volume holding `path` that a user without privileges may
 // write; 0 when they cannot be told.
 std::uint64_t available_bytes_at(const std::filesystem::path& path);
+
+// What this process can still write into a new file at `path`, as dd would
+// find out: blocks until the volume refuses one, then on to the disk. A
+// file that cannot be created, or bytes that do not reach the disk, fail
+// the test.
+std::uint64_t bytes_that_still_fit(const std::string& path);
