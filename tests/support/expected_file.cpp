@@ -56,7 +56,7 @@ std::string expected_section(std::uint64_t file_size, std::uint64_t section_size
     if (choice.kind == FillKind::character)
         std::fill_n(bytes.begin(), length, static_cast<char>(choice.byte));
     if (choice.kind == FillKind::random)
-        bytes = model_random_bytes({choice.tag, choice.set_size, 0, 0}, start, length);
+        bytes = model_random_bytes({choice.tag, choice.set_size, choice.file_number, choice.file_start}, start, length);
     if (choice.kind == FillKind::alphabet) {
         // The letter advances at every non-zero multiple of the period within
         // a section, and once more at its end, where the next section takes

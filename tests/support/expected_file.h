@@ -18,6 +18,10 @@ struct FillChoice {
     // set of one; 0: written until the volume was full).
     std::uint64_t tag = 0;
     std::uint64_t set_size = 0;
+    // random only: the file's number in its set and the set's offset of its
+    // first byte.
+    std::uint32_t file_number = 0;
+    std::uint64_t file_start = 0;
 };
 
 // The section size the writer picks: the file's size below a full section.
