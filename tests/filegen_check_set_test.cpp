@@ -206,3 +206,63 @@ INSTANTIATE_TEST_SUITE_P(FilegenCheck, SetChecked, testing::ValuesIn(SET_CASES),
                          [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Every damaged section, file by file, each where it starts in the set.
+TEST(FilegenCheckSet, ListsEveryDamagedSectionFileByFile)
+{
+    Files files = intact_set();
+    (*files[3])[500000] ^= 0x01;
+    TemporaryDirectory directory;
+    write_set(directory, files);
+
+    const ProgramOutcome text = run_checker({"--all", directory.path().string()});
+
+    EXPECT_EQ(text.status, ExitStatus::exited(1)) << text.error;
+    EXPECT_TRUE(has_line(text.output, "file:      000004.fgd, from offset 3,000,000 of the set")) << text.output;
+    EXPECT_NE(text.output.find("section 0 at offset 0: 1 byte differs, the first at offset 500,000"),
+              std::string::npos)
+        << text.output;
+    EXPECT_TRUE(has_line(text.output, "damaged:   range at offset 3,500,000 (000004.fgd offset 500,000), 1 byte"))
+        << text.output;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> options;
+    // What the message says, after "filegen-check: ".
+    std::string says;
+};
+
+// A directory that holds no set, and options that have no meaning for one:
+// status 2 and why, in text and in JSON.
+TEST(FilegenCheckSet, RefusesWhatItCannotCheckAndSaysWhy)
+{
+    TemporaryDirectory empty;
+    TemporaryDirectory set;
+    write_set(set, intact_set());
+    const Refusal refusals[] = {
+        {"no files", {empty.path().string()}, "no files of a set in " + empty.path().string()},
+        {"a picture", {"--plot", empty.file("set.svg"), set.path().string()}, "--plot draws one file"},
+        {"a size", {"--size", "5M", set.path().string()}, "--size does not apply to a set"},
+        {"another fill", {"--fill", "zero", set.path().string()}, "a set is written with the random fill"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const ProgramOutcome text = run_checker(refusal.options);
+        EXPECT_EQ(text.status, ExitStatus::exited(2));
+        EXPECT_EQ(text.error.rfind("filegen-check: " + refusal.says, 0), 0u) << text.error;
+
+        std::vector<std::string> options = refusal.options;
+        options.insert(options.begin(), "--json");
+        const ProgramOutcome json = run_checker(options);
+        EXPECT_EQ(json.status, ExitStatus::exited(2));
+        const nlohmann::json report = nlohmann::json::parse(json.output);
+        EXPECT_EQ(report.at("verdict"), "error");
+        EXPECT_EQ(report.at("message").get<std::string>().rfind(refusal.says, 0), 0u) << json.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(empty.file("set.svg")));
+}
+
+} // namespace

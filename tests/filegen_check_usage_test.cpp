@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     FilegenCheck, Uncheckable,
     testing::Values(
         UncheckableCase{"MissingFile", [](const std::string&) {}, "cannot open ", ": No such file or directory"},
+        // A directory is checked as a set of files; this one holds none.
         UncheckableCase{"Directory", [](const std::string& path) { mkdir(path.c_str(), 0700); },
-                        "cannot open ", ": Is a directory"},
+                        "no files of a set in ", " (000001.fgd, 000002.fgd, ...)"},
         // Opened without waiting for a writer that never comes.
         UncheckableCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
                         "cannot open ", ": Not a regular file"},
