@@ -148,7 +148,7 @@ std::uint64_t holds_data_to(const SetResult& set)
         const SetPart& part = set.plan.parts[i];
         if (part.past_the_end)
             break;
-        if (!part.present)
+        if (part.missing())
             return part.start;
         if (set.parts[i].holds_data_to < part.expected_size)
             return part.start + set.parts[i].holds_data_to;
@@ -162,8 +162,11 @@ bool SetResult::intact() const
 {
     for (std::size_t i = 0; i < plan.parts.size(); ++i) {
         const SetPart& part = plan.parts[i];
-        if (!part.present || part.past_the_end || part.foreign(plan.tag) || part.holds_another(plan.tag) ||
-            !parts[i].intact())
+        if (part.missing())
+            return false;
+        if (!part.present)
+            continue;
+        if (part.past_the_end || part.foreign(plan.tag) || part.holds_another(plan.tag) || !parts[i].intact())
             return false;
     }
     return true;
@@ -186,7 +189,7 @@ bool check_set(const CheckRequest& request, SetResult& result, std::string& fail
                 return false;
             continue;
         }
-        if (!part.present)
+        if (part.missing())
             add_missing(result, part);
         result.parts.emplace_back();
     }

@@ -130,7 +130,7 @@ void write_odd_parts(JsonWriter& json, const SetPlan& plan)
 {
     json.begin_array("missing_parts");
     for (const SetPart& part : plan.parts)
-        if (!part.present) {
+        if (part.missing()) {
             json.begin_object();
             json.string("file", part.name);
             json.number("offset", part.start);

@@ -31,6 +31,8 @@ struct SetPart {
     // Present, but past the end the set's size gives.
     bool past_the_end = false;
 
+    // Not there, though the set reaches into it.
+    bool missing() const { return !present && !past_the_end; }
     // Its marks name another run, or none was found in it.
     bool foreign(std::uint64_t tag) const { return present && (!marks.found || marks.tag != tag); }
     // Its marks name another file of the run.

@@ -53,10 +53,10 @@ void report_heading(const char* directory, const SetPlan& plan)
 // What a file holds in place of its own data, or that it is not there.
 void report_part(const SetPlan& plan, const SetPart& part, const VerifyResult& result)
 {
-    if (part.past_the_end) {
+    if (part.past_the_end && part.present)
         std::printf("extra:     %s, %s, lies past the end of the set\n", part.name.c_str(), byte_count(part.size).c_str());
+    if (part.past_the_end)
         return;
-    }
     if (!part.present) {
         std::printf("missing:   %s, offset %s to %s of the set, %s\n", part.name.c_str(), grouped(part.start).c_str(),
                     grouped(part.start + part.expected_size).c_str(), byte_count(part.expected_size).c_str());
