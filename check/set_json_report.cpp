@@ -37,7 +37,7 @@ void write_set(JsonWriter& json, const CheckRequest& request, const SetPlan& pla
         if (part.present)
             json.string({}, part.name);
     json.end_array();
-    json.number("expected_parts", plan.parts.size());
+    json.number("expected_parts", plan.files_in_set());
     json.number("part_size", plan.part_size);
     json.string("tag", hex_tag(plan.tag));
     json.number("set_size", plan.set_size);
@@ -150,6 +150,15 @@ void write_odd_parts(JsonWriter& json, const SetPlan& plan)
             json.end_object();
         }
     json.end_array();
+    json.begin_array("extra_parts");
+    for (const SetPart& part : plan.parts)
+        if (part.present && part.past_the_end) {
+            json.begin_object();
+            json.string("file", part.name);
+            json.number("size", part.size);
+            json.end_object();
+        }
+    json.end_array();
     json.begin_array("misplaced_parts");
     for (const SetPart& part : plan.parts)
         if (part.holds_another(plan.tag)) {
@@ -168,6 +177,8 @@ void write_files(JsonWriter& json, const SetResult& set, bool list_all)
     for (std::size_t i = 0; i < set.parts.size(); ++i) {
         const SetPart& part = set.plan.parts[i];
         const VerifyResult& result = set.parts[i];
+        if (!part.present && part.past_the_end)
+            continue;
         json.begin_object();
         json.string("file", part.name);
         json.number("offset", part.start);

@@ -110,6 +110,14 @@ std::string part_name(std::uint64_t number)
     return name;
 }
 
+std::size_t SetPlan::files_in_set() const
+{
+    std::size_t files = 0;
+    while (files < parts.size() && !parts[files].past_the_end)
+        ++files;
+    return files;
+}
+
 SetPlan plan_set(const std::vector<FoundPart>& found, const StatedSettings& stated)
 {
     SetPlan plan;

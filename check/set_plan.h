@@ -55,6 +55,9 @@ struct SetPlan {
     // its end; in order.
     std::vector<SetPart> parts;
     std::uint64_t expected_size = 0;
+
+    // The files the set's size reaches into, the first of `parts`.
+    std::size_t files_in_set() const;
 };
 
 // The set the files found (named as platform::set_part_names gives them,

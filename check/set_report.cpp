@@ -35,10 +35,12 @@ std::string where(const SetPlan& plan, std::uint64_t offset)
 
 void report_heading(const char* directory, const SetPlan& plan)
 {
-    const std::size_t files = plan.parts.size();
-    platform::print(stdout, "set:       %s, %s of %s (%s to %s), tag %s\n", text::escaped_name(directory).c_str(),
-                    counted(files, "file", "files").c_str(), byte_count(plan.part_size).c_str(),
-                    plan.parts.front().name.c_str(), plan.parts.back().name.c_str(), hex_tag(plan.tag).c_str());
+    const std::size_t files = plan.files_in_set();
+    const std::string names =
+        files > 1 ? plan.parts.front().name + " to " + plan.parts[files - 1].name : plan.parts.front().name;
+    platform::print(stdout, "set:       %s, %s of %s (%s), tag %s\n", text::escaped_name(directory).c_str(),
+                    counted(files, "file", "files").c_str(), byte_count(plan.part_size).c_str(), names.c_str(),
+                    hex_tag(plan.tag).c_str());
     format::FileLayout layout;
     layout.fill_mode = format::FILL_RANDOM;
     layout.tag = plan.tag;
@@ -169,7 +171,7 @@ void report_set(const CheckRequest& request, const SetResult& set)
         report_listed_parts(set);
     if (set.intact()) {
         std::printf("intact:    %s in %s\n", byte_count(set.plan.expected_size).c_str(),
-                    counted(set.plan.parts.size(), "file", "files").c_str());
+                    counted(set.plan.files_in_set(), "file", "files").c_str());
     } else {
         for (std::size_t i = 0; i < set.parts.size(); ++i)
             report_part(set.plan, set.plan.parts[i], set.parts[i]);
