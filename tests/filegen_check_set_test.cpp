@@ -65,6 +65,23 @@ Files intact_set()
     return Files(model.begin(), model.end());
 }
 
+// What a medium of `real` bytes that claims more gives back: every write
+// past its end landed on its first bytes again, so each offset holds the
+// last data written for an offset a multiple of `real` from it.
+Files wrapped_set(std::uint64_t real)
+{
+    std::string set;
+    for (const std::string& part : model_set(TAG))
+        set += part;
+    std::string found(set.size(), '\0');
+    for (std::uint64_t offset = 0; offset < set.size(); ++offset)
+        found[offset] = set[offset + (set.size() - 1 - offset) / real * real];
+    Files files;
+    for (std::uint64_t start = 0; start < set.size(); start += PART)
+        files.push_back(found.substr(start, PART));
+    return files;
+}
+
 void write_set(const TemporaryDirectory& directory, const Files& files)
 {
     for (std::uint64_t number = 0; number < files.size(); ++number)
@@ -171,6 +188,23 @@ const SetCase SET_CASES[] = {
              "offset": 81920, "file": "000001.fgd", "file_offset": 81920, "length": 4096,
              "written_for": 4040960, "written_for_file": "000005.fgd", "written_for_file_offset": 40960}])"));
          EXPECT_EQ(report.at("capacity").at("holds_data_to"), 20 * BLOCK);
+     }},
+    {"OnAMediumThatWraps",
+     [](Files& files) { files = wrapped_set(2 * PART); },
+     1,
+     {"wrap:      from offset 0 (000001.fgd offset 0) on, each offset holds the data written for an offset a "
+      "multiple of 2,000,000 bytes further on: the medium wraps at 2,000,000 bytes",
+      "capacity:  the medium holds the set's data from its start up to offset 0 (000001.fgd offset 0), of 4,500,000 "
+      "bytes; 2,499,712 bytes lost or overwritten; it appears to keep only 2,000,000 bytes"},
+     [](const nlohmann::json& report) {
+         EXPECT_EQ(report.at("wrap"), nlohmann::json::parse(R"({"from_offset": 0, "period": 2000000})"));
+         EXPECT_EQ(report.at("capacity").at("real_size"), 2 * PART);
+         // The wrapped data ends in the third file's block at 499,712, the
+         // most of which is its own: changed.
+         const std::uint64_t overwritten = 2 * PART + 500000 / BLOCK * BLOCK;
+         EXPECT_EQ(report.at("overwritten_bytes"), overwritten);
+         EXPECT_EQ(report.at("changed_bytes"), BLOCK);
+         EXPECT_EQ(report.at("intact_bytes"), SET_SIZE - overwritten - BLOCK);
      }},
 };
 
