@@ -279,8 +279,9 @@ const char* BlockClassifier::model_at(std::int64_t first, std::uint32_t got, See
     std::uint64_t file_size = layout_.file_size;
     std::int64_t origin = first;
     const std::int64_t set_offset = static_cast<std::int64_t>(layout_.file_start) + first;
-    if (part_size_ > 0 && set_offset >= 0 && static_cast<std::uint64_t>(set_offset) / part_size_ != layout_.file_number) {
-        const std::uint64_t number = static_cast<std::uint64_t>(set_offset) / part_size_;
+    const std::uint64_t number = part_size_ > 0 && set_offset >= 0 ? static_cast<std::uint64_t>(set_offset) / part_size_
+                                                                    : layout_.file_number;
+    if (number != layout_.file_number) {
         range = other_part(number);
         if (range == nullptr)
             return nullptr;

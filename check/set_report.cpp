@@ -56,7 +56,8 @@ void report_heading(const char* directory, const SetPlan& plan)
 void report_part(const SetPlan& plan, const SetPart& part, const VerifyResult& result)
 {
     if (part.past_the_end && part.present)
-        std::printf("extra:     %s, %s, lies past the end of the set\n", part.name.c_str(), byte_count(part.size).c_str());
+        std::printf("extra:     %s, %s, lies past the end of the set\n", part.name.c_str(),
+                    byte_count(part.size).c_str());
     if (part.past_the_end)
         return;
     if (!part.present) {
