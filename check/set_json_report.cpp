@@ -125,49 +125,48 @@ void write_classes(JsonWriter& json, const SetResult& set)
     json.end_object();
 }
 
-// The files that are not there or hold what is not theirs.
+// The files `pick` chooses, each with its name and what `write` adds.
+template <typename Pick, typename Write>
+void write_parts(JsonWriter& json, const char* key, const SetPlan& plan, Pick pick, Write write)
+{
+    json.begin_array(key);
+    for (const SetPart& part : plan.parts)
+        if (pick(part)) {
+            json.begin_object();
+            json.string("file", part.name);
+            write(part);
+            json.end_object();
+        }
+    json.end_array();
+}
+
+// The files that are not there, hold what is not theirs, or are too short
+// or too many.
 void write_odd_parts(JsonWriter& json, const SetPlan& plan)
 {
-    json.begin_array("missing_parts");
-    for (const SetPart& part : plan.parts)
-        if (part.missing()) {
-            json.begin_object();
-            json.string("file", part.name);
-            json.number("offset", part.start);
-            json.number("length", part.expected_size);
-            json.end_object();
-        }
-    json.end_array();
-    json.begin_array("foreign_parts");
-    for (const SetPart& part : plan.parts)
-        if (part.foreign(plan.tag)) {
-            json.begin_object();
-            json.string("file", part.name);
-            if (part.marks.found)
-                json.string("tag", hex_tag(part.marks.tag));
-            else
-                json.null("tag");
-            json.end_object();
-        }
-    json.end_array();
-    json.begin_array("extra_parts");
-    for (const SetPart& part : plan.parts)
-        if (part.present && part.past_the_end) {
-            json.begin_object();
-            json.string("file", part.name);
+    write_parts(json, "missing_parts", plan, [](const SetPart& part) { return part.missing(); },
+                [&json](const SetPart& part) {
+                    json.number("offset", part.start);
+                    json.number("length", part.expected_size);
+                });
+    write_parts(json, "foreign_parts", plan, [&plan](const SetPart& part) { return part.foreign(plan.tag); },
+                [&json](const SetPart& part) {
+                    if (part.marks.found)
+                        json.string("tag", hex_tag(part.marks.tag));
+                    else
+                        json.null("tag");
+                });
+    write_parts(json, "misplaced_parts", plan, [&plan](const SetPart& part) { return part.holds_another(plan.tag); },
+                [&json](const SetPart& part) { json.string("holds", part_name(part.marks.file_number)); });
+    write_parts(
+        json, "truncated_parts", plan,
+        [](const SetPart& part) { return part.present && !part.past_the_end && part.size < part.expected_size; },
+        [&json](const SetPart& part) {
             json.number("size", part.size);
-            json.end_object();
-        }
-    json.end_array();
-    json.begin_array("misplaced_parts");
-    for (const SetPart& part : plan.parts)
-        if (part.holds_another(plan.tag)) {
-            json.begin_object();
-            json.string("file", part.name);
-            json.string("holds", part_name(part.marks.file_number));
-            json.end_object();
-        }
-    json.end_array();
+            json.number("expected_size", part.expected_size);
+        });
+    write_parts(json, "extra_parts", plan, [](const SetPart& part) { return part.present && part.past_the_end; },
+                [&json](const SetPart& part) { json.number("size", part.size); });
 }
 
 // Each file as read, and every damaged section of it when asked for.

@@ -162,6 +162,8 @@ const SetCase SET_CASES[] = {
      {"truncated: 000002.fgd ends at 600,000 bytes; 1,000,000 expected",
       "damaged:   range at offset 1,600,000 (000002.fgd offset 600,000), 400,000 bytes"},
      [](const nlohmann::json& report) {
+         EXPECT_EQ(report.at("truncated_parts"), nlohmann::json::parse(R"([
+             {"file": "000002.fgd", "size": 600000, "expected_size": 1000000}])"));
          EXPECT_EQ(report.at("files").at(1).at("truncated"), true);
          EXPECT_EQ(report.at("capacity").at("holds_data_to"), PART + 600000 / BLOCK * BLOCK);
          EXPECT_EQ(report.at("lost_bytes"), PART - 600000 / BLOCK * BLOCK);
