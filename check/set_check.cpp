@@ -79,14 +79,6 @@ void add_classes(BlockClasses& sum, const BlockClasses& classes)
     sum.stale += classes.stale;
 }
 
-void add_ranges(RangeList& sum, std::uint64_t& total, const RangeList& ranges, std::uint64_t start)
-{
-    const std::vector<ByteRange> first = ranges.first();
-    for (const ByteRange& range : first)
-        sum.add(start + range.offset, range.length);
-    total += ranges.count() - first.size();
-}
-
 // A file read: its findings in the set's offsets.
 void add_part(SetResult& set, const SetPart& part, const VerifyResult& result)
 {
@@ -94,8 +86,8 @@ void add_part(SetResult& set, const SetPart& part, const VerifyResult& result)
     set.damaged_bytes += result.damage.damaged_bytes;
     set.damaged_sections += result.damage.damaged_sections;
     set.sections += result.sections;
-    add_ranges(set.ranges, set.ranges_total, result.damage.ranges, part.start);
-    add_ranges(set.unreadable, set.unreadable_total, result.damage.unreadable, part.start);
+    set.ranges.add_file(result.damage.ranges, part.start);
+    set.unreadable.add_file(result.damage.unreadable, part.start);
     // The classifier counts a set file's displacements in the set's offsets.
     for (const DisplacedRange& range : result.displaced)
         set.displaced.push_back({part.start + range.offset, range.length, range.displacement});
@@ -157,6 +149,23 @@ std::uint64_t holds_data_to(const SetResult& set)
 }
 
 } // namespace
+
+void SetRanges::add(std::uint64_t offset, std::uint64_t length)
+{
+    if (first.size() < LISTED)
+        first.push_back({offset, length});
+    ++count;
+    bytes += length;
+}
+
+void SetRanges::add_file(const RangeList& ranges, std::uint64_t start)
+{
+    for (const ByteRange& range : ranges.first())
+        if (first.size() < LISTED)
+            first.push_back({start + range.offset, range.length});
+    count += ranges.count();
+    bytes += ranges.bytes();
+}
 
 bool SetResult::intact() const
 {

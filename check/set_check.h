@@ -16,6 +16,18 @@
 
 namespace check {
 
+// Ranges of the set's bytes, each within one file, in order: the first of
+// them kept, how many there are and the bytes they cover.
+struct SetRanges {
+    std::vector<ByteRange> first;
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+
+    void add(std::uint64_t offset, std::uint64_t length);
+    // The ranges of the file that starts at `start` in the set.
+    void add_file(const RangeList& ranges, std::uint64_t start);
+};
+
 struct SetResult {
     SetPlan plan;
     // What reading each file of the plan found; nothing for those not read.
@@ -24,12 +36,9 @@ struct SetResult {
     std::uint64_t damaged_bytes = 0;
     std::uint64_t damaged_sections = 0;
     std::uint64_t sections = 0;
-    // Damaged and unreadable ranges in the set's offsets, the first of them
-    // kept, and how many there are in all.
-    RangeList ranges{DAMAGE_MERGE_GAP, LISTED};
-    std::uint64_t ranges_total = 0;
-    RangeList unreadable{0, LISTED};
-    std::uint64_t unreadable_total = 0;
+    // Damaged and unreadable ranges in the set's offsets.
+    SetRanges ranges;
+    SetRanges unreadable;
     // Where the first byte of the set that does not hold its data is.
     std::uint64_t holds_data_to = 0;
     // Stretches holding another place's data, in the set's offsets.

@@ -44,10 +44,10 @@ void write_set(JsonWriter& json, const CheckRequest& request, const SetPlan& pla
     json.end_object();
 }
 
-void write_ranges(JsonWriter& json, const SetPlan& plan, const char* key, const RangeList& ranges)
+void write_ranges(JsonWriter& json, const SetPlan& plan, const char* key, const SetRanges& ranges)
 {
     json.begin_array(key);
-    for (const ByteRange& range : ranges.first()) {
+    for (const ByteRange& range : ranges.first) {
         json.begin_object();
         write_place(json, plan, "", range.offset);
         json.number("length", range.length);
@@ -77,10 +77,10 @@ void write_damage(JsonWriter& json, const SetResult& set)
     json.number("damaged_bytes", set.damaged_bytes);
     json.number("damaged_sections", set.damaged_sections);
     write_ranges(json, set.plan, "damaged_ranges", set.ranges);
-    json.number("damaged_ranges_total", set.ranges.count() + set.ranges_total);
+    json.number("damaged_ranges_total", set.ranges.count);
     write_ranges(json, set.plan, "unreadable_ranges", set.unreadable);
-    json.number("unreadable_ranges_total", set.unreadable.count() + set.unreadable_total);
-    json.number("unreadable_bytes", set.unreadable.bytes());
+    json.number("unreadable_ranges_total", set.unreadable.count);
+    json.number("unreadable_bytes", set.unreadable.bytes);
 }
 
 void write_displaced(JsonWriter& json, const SetResult& set)

@@ -96,12 +96,12 @@ void report_first_difference(const SetResult& set)
     }
 }
 
-void report_ranges(const SetPlan& plan, const char* label, const RangeList& ranges, std::uint64_t total)
+void report_ranges(const SetPlan& plan, const char* label, const SetRanges& ranges)
 {
-    for (const ByteRange& range : ranges.first())
+    for (const ByteRange& range : ranges.first)
         std::printf("%s at %s, %s\n", label, where(plan, range.offset).c_str(), byte_count(range.length).c_str());
-    if (total > ranges.first().size())
-        std::printf("%s and %s more\n", label, grouped(total - ranges.first().size()).c_str());
+    if (ranges.count > ranges.first.size())
+        std::printf("%s and %s more\n", label, grouped(ranges.count - ranges.first.size()).c_str());
 }
 
 void report_damage(const SetResult& set)
@@ -110,12 +110,11 @@ void report_damage(const SetResult& set)
     if (set.damaged_sections > 0)
         std::printf("damaged:   %s in %s of %s\n", byte_count(set.damaged_bytes).c_str(),
                     grouped(set.damaged_sections).c_str(), counted(set.sections, "section", "sections").c_str());
-    report_ranges(set.plan, "damaged:   range", set.ranges, set.ranges.count() + set.ranges_total);
-    const std::uint64_t unreadable = set.unreadable.count() + set.unreadable_total;
-    if (unreadable > 0) {
-        std::printf("unreadable: %s in %s\n", byte_count(set.unreadable.bytes()).c_str(),
-                    counted(unreadable, "range", "ranges").c_str());
-        report_ranges(set.plan, "unreadable: range", set.unreadable, unreadable);
+    report_ranges(set.plan, "damaged:   range", set.ranges);
+    if (set.unreadable.count > 0) {
+        std::printf("unreadable: %s in %s\n", byte_count(set.unreadable.bytes).c_str(),
+                    counted(set.unreadable.count, "range", "ranges").c_str());
+        report_ranges(set.plan, "unreadable: range", set.unreadable);
     }
 }
 
