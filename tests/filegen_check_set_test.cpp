@@ -168,6 +168,21 @@ const SetCase SET_CASES[] = {
          EXPECT_EQ(report.at("capacity").at("holds_data_to"), PART + 600000 / BLOCK * BLOCK);
          EXPECT_EQ(report.at("lost_bytes"), PART - 600000 / BLOCK * BLOCK);
      }},
+    // Damage that runs on from one file into the next is told file by file.
+    {"AFileCutShortAndTheNextDeleted",
+     [](Files& files) {
+         files[1]->resize(600000);
+         files[2].reset();
+     },
+     1,
+     {"damaged:   range at offset 1,600,000 (000002.fgd offset 600,000), 400,000 bytes",
+      "damaged:   range at offset 2,000,000 (000003.fgd offset 0), 1,000,000 bytes"},
+     [](const nlohmann::json& report) {
+         EXPECT_EQ(report.at("damaged_ranges"), nlohmann::json::parse(R"([
+             {"offset": 1600000, "file": "000002.fgd", "file_offset": 600000, "length": 400000},
+             {"offset": 2000000, "file": "000003.fgd", "file_offset": 0, "length": 1000000}])"));
+         EXPECT_EQ(report.at("damaged_ranges_total"), 2u);
+     }},
     {"AFileOfAnotherRun",
      [](Files& files) { files[2] = model_set(OTHER_TAG)[2]; },
      1,
