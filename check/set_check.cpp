@@ -11,6 +11,8 @@ namespace check {
 
 namespace {
 
+// A slash joins them on Windows as well; a directory named with its own
+// separator at the end keeps it alone.
 std::string path_of(const char* directory, const std::string& name)
 {
     std::string path = directory;
@@ -40,6 +42,11 @@ bool find_parts(const CheckRequest& request, std::vector<FoundPart>& found, std:
         if (name == "000000.fgd")
             continue;
         const std::string path = path_of(request.path, name);
+        // A FIFO by such a name would hold the check until a writer came.
+        if (platform::path_kind(path.c_str()) != platform::PathKind::regular_file) {
+            failure = "cannot check " + path + ": not a regular file";
+            return false;
+        }
         const Subject subject(request_for(request, path));
         if (subject.handle == INVALID_HANDLE_VALUE) {
             failure = "cannot open " + path + ": " + subject.failure;

@@ -293,8 +293,13 @@ TEST(FilegenCheckSet, RefusesWhatItCannotCheckAndSaysWhy)
     TemporaryDirectory empty;
     TemporaryDirectory set;
     write_set(set, intact_set());
+    TemporaryDirectory odd;
+    std::filesystem::create_directory(odd.file(name_of(0)));
     const Refusal refusals[] = {
         {"no files", {empty.path().string()}, "no files of a set in " + empty.path().string()},
+        {"a file that is none",
+         {odd.path().string()},
+         "cannot check " + odd.file(name_of(0)) + ": not a regular file"},
         {"a picture", {"--plot", empty.file("set.svg"), set.path().string()}, "--plot draws one file"},
         {"a size", {"--size", "5M", set.path().string()}, "--size does not apply to a set"},
         {"another fill", {"--fill", "zero", set.path().string()}, "a set is written with the random fill"},
