@@ -32,9 +32,10 @@ void add_candidate(std::vector<std::int64_t>& candidates, std::int64_t displacem
 
 } // namespace
 
-bool BlockClassifier::begin(const format::FileLayout& layout)
+bool BlockClassifier::begin(const format::FileLayout& layout, std::uint64_t part_size)
 {
     layout_ = layout;
+    part_size_ = part_size;
     // Overwritten blocks a section or less apart, intact ones between them,
     // are one stretch: a fill of one byte shows another place's data only
     // at its checkpoints.
@@ -130,12 +131,11 @@ void BlockClassifier::note_range_starts()
 std::uint64_t BlockClassifier::start_of_displaced(std::size_t index, std::int64_t displacement)
 {
     const std::uint32_t until = pending_.pieces[index].from;
-    const std::int64_t first = static_cast<std::int64_t>(pending_.start) - displacement;
-    const std::uint32_t from = first < 0 ? static_cast<std::uint32_t>(-first) : 0;
-    const char* model = until > from ? elsewhere_.at(static_cast<std::uint64_t>(first + from), until - from) : nullptr;
+    Seen seen;
+    const char* model = model_at(static_cast<std::int64_t>(pending_.start) - displacement, until, seen);
     std::uint32_t start = until;
-    while (model != nullptr && start > from &&
-           static_cast<unsigned char>(model[start - 1 - from]) == pending_.found[start - 1])
+    while (model != nullptr && seen.to == until && start > seen.from &&
+           static_cast<unsigned char>(model[start - 1 - seen.from]) == pending_.found[start - 1])
         --start;
     return pending_.start + start;
 }
@@ -197,10 +197,12 @@ std::vector<std::int64_t> BlockClassifier::named_by_marks(const ReadSection& sec
 {
     std::map<std::int64_t, std::uint64_t> named;
     for_each_mark(section, [&](std::uint64_t block, const format::BlockMark& mark) {
-        if (mark.tag != layout_.tag || mark.file_number != layout_.file_number || mark.set_offset < layout_.file_start)
+        const bool own_file = mark.file_number == layout_.file_number && mark.set_offset >= layout_.file_start;
+        if (mark.tag != layout_.tag || (part_size_ == 0 && !own_file))
             return;
-        const std::int64_t displacement = static_cast<std::int64_t>(block * format::RANDOM_BLOCK_BYTES) -
-                                          static_cast<std::int64_t>(mark.set_offset - layout_.file_start);
+        const std::int64_t displacement =
+            static_cast<std::int64_t>(layout_.file_start + block * format::RANDOM_BLOCK_BYTES) -
+            static_cast<std::int64_t>(mark.set_offset);
         if (displacement != 0)
             ++named[displacement];
     });
@@ -242,36 +244,86 @@ void BlockClassifier::for_each_mark(const ReadSection& section, Visit visit) con
     }
 }
 
+// The bytes file `number` of the set holds: its share of the set, or a
+// whole part when the set went on until the volume was full.
+std::uint64_t BlockClassifier::part_bytes(std::uint64_t number) const
+{
+    const std::uint64_t start = number * part_size_;
+    if (layout_.set_size == 0)
+        return part_size_;
+    return layout_.set_size > start ? std::min(part_size_, layout_.set_size - start) : 0;
+}
+
+ExpectedRange* BlockClassifier::other_part(std::uint64_t number)
+{
+    if (number == other_number_)
+        return &other_part_;
+    const std::uint64_t size = part_bytes(number);
+    if (size == 0 || number > UINT32_MAX)
+        return nullptr;
+    format::FileLayout layout = layout_;
+    layout.file_number = static_cast<std::uint32_t>(number);
+    layout.file_start = number * part_size_;
+    layout.file_size = size;
+    layout.section_size = format::sections_for(size).section_size;
+    other_number_ = UINT64_MAX;
+    if (!other_part_.begin(layout))
+        return nullptr;
+    other_number_ = number;
+    return &other_part_;
+}
+
+const char* BlockClassifier::model_at(std::int64_t first, std::uint32_t got, Seen& seen)
+{
+    ExpectedRange* range = &elsewhere_;
+    std::uint64_t file_size = layout_.file_size;
+    std::int64_t origin = first;
+    const std::int64_t set_offset = static_cast<std::int64_t>(layout_.file_start) + first;
+    const std::uint64_t number = part_size_ > 0 && set_offset >= 0 ? static_cast<std::uint64_t>(set_offset) / part_size_
+                                                                    : layout_.file_number;
+    if (number != layout_.file_number) {
+        range = other_part(number);
+        if (range == nullptr)
+            return nullptr;
+        file_size = part_bytes(number);
+        origin = set_offset - static_cast<std::int64_t>(number * part_size_);
+    }
+    const std::int64_t model_end = file_size > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(file_size);
+    const std::int64_t from = std::max<std::int64_t>(origin, 0);
+    const std::int64_t to = std::min<std::int64_t>(origin + got, model_end);
+    if (to <= from)
+        return nullptr;
+    seen = {static_cast<std::uint32_t>(from - origin), static_cast<std::uint32_t>(to - origin)};
+    return range->at(static_cast<std::uint64_t>(from), static_cast<std::uint32_t>(to - from));
+}
+
 // Holds the pieces against what belongs `displacement` bytes before them,
 // keeping for each the place that explains most of it.
 void BlockClassifier::compare_displaced(std::uint64_t start, const unsigned char* found, std::uint32_t got,
                                         std::int64_t displacement, std::vector<Piece>& pieces)
 {
-    // The model's offsets for the bytes found, within the model.
+    // In a set the bytes may have come from the ends of two files, each
+    // modelled on its own.
     const std::int64_t first = static_cast<std::int64_t>(start) - displacement;
-    const std::int64_t model_end =
-        layout_.file_size > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(layout_.file_size);
-    const std::int64_t from = std::max<std::int64_t>(first, 0);
-    const std::int64_t to = std::min<std::int64_t>(first + got, model_end);
-    if (to <= from)
-        return;
-    const char* model = elsewhere_.at(static_cast<std::uint64_t>(from), static_cast<std::uint32_t>(to - from));
-    if (model == nullptr)
-        return;
-    const auto seen_from = static_cast<std::uint32_t>(from - first);
-    const auto seen_to = static_cast<std::uint32_t>(to - first);
-    for (Piece& piece : pieces) {
-        const std::uint32_t begin = std::max(piece.from, seen_from);
-        const std::uint32_t end = std::min(piece.to, seen_to);
-        if (!piece.readable || end <= begin)
-            continue;
-        const std::uint64_t equal =
-            (end - begin) - differing_bytes(model + (begin - seen_from), found + begin, end - begin);
-        if (equal > piece.compared.displaced_equal) {
-            piece.compared.displaced_equal = equal;
-            piece.compared.displacement = displacement;
+    std::vector<std::uint64_t> equal(pieces.size(), 0);
+    Seen seen;
+    for (std::uint32_t done = 0; done < got; done += seen.to) {
+        const char* model = model_at(first + done, got - done, seen);
+        if (model == nullptr)
+            break;
+        const Seen span{done + seen.from, done + seen.to};
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::uint32_t begin = std::max(pieces[i].from, span.from);
+            const std::uint32_t end = std::min(pieces[i].to, span.to);
+            if (pieces[i].readable && end > begin)
+                equal[i] += (end - begin) - differing_bytes(model + (begin - span.from), found + begin, end - begin);
         }
     }
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (equal[i] > pieces[i].compared.displaced_equal) {
+            pieces[i].compared.displaced_equal = equal[i];
+            pieces[i].compared.displacement = displacement;
+        }
 }
 
 void BlockClassifier::flush_pending()

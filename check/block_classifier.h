@@ -33,8 +33,11 @@ struct ReadSection {
 
 class BlockClassifier {
 public:
-    // Ready for a file of `layout`; false when there is no memory.
-    bool begin(const format::FileLayout& layout);
+    // Ready for a file of `layout`; false when there is no memory. With a
+    // `part_size`, the file is one of a set whose files but the last have
+    // that size: data of the others found in it is named by its place in
+    // the set, its displacement counted in the set's offsets.
+    bool begin(const format::FileLayout& layout, std::uint64_t part_size = 0);
 
     void add_section(const ReadSection& section);
     // Bytes of the file that were never read.
@@ -62,6 +65,18 @@ private:
         std::uint32_t missing = 0;
     };
 
+    // What `got` bytes written at `first` (this file's offsets, before its
+    // start or past its end when they belong to another file of the set)
+    // should be, within one file: null when none of them is of the set,
+    // else the model of bytes [seen_from, seen_to) of them.
+    struct Seen {
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+    };
+    const char* model_at(std::int64_t first, std::uint32_t got, Seen& seen);
+    std::uint64_t part_bytes(std::uint64_t number) const;
+    ExpectedRange* other_part(std::uint64_t number);
+
     std::vector<Piece> pieces_of(const ReadSection& section) const;
     // The displacements the checkpoints in and just before the section
     // show, or its blocks' marks.
@@ -85,6 +100,10 @@ private:
     bool marked_ = false;
     BlockTally tally_{0};
     ExpectedRange elsewhere_;
+    std::uint64_t part_size_ = 0;
+    // The model of the other file of the set last met, and its number.
+    ExpectedRange other_part_;
+    std::uint64_t other_number_ = UINT64_MAX;
     Pending pending_;
     // The last bytes of the section before, where a checkpoint that lies
     // across two sections starts.

@@ -11,6 +11,9 @@ std::string check_usage()
     return "Usage: filegen-check [OPTION]... FILE\n"
            "Tells whether FILE, written by filegen, is intact, and where it is not.\n"
            "FILE - reads standard input (a pipe, say); then give --size.\n"
+           "A directory is checked as the set of files filegen-write writes there\n"
+           "(000001.fgd, 000002.fgd, ...), as one medium; their marks give the\n"
+           "settings, and --size, --plot and the fill's settings are refused.\n"
            "The fill, the letter period, the fill character and the checkpoints are\n"
            "read from the file itself unless stated:\n" +
            companion::fill_usage() +

@@ -14,6 +14,11 @@ namespace check {
 struct ExpectedFile {
     format::FileLayout layout;
     bool size_is_lower_bound = false;
+    // Checked as one file of a set: the size of every file of the set but
+    // the last, so that data of another file of the run is known for what
+    // it is. 0 for a file checked alone, whose run's other files are none
+    // of its business.
+    std::uint64_t part_size = 0;
 };
 
 // What the user stated on the command line instead of leaving it to be

@@ -46,13 +46,19 @@ Wrap wrap_of(const std::vector<DisplacedRange>& ranges, std::uint64_t size, std:
     if (ranges.empty() || period <= section_size)
         return wrap;
     std::uint64_t reach = 0;
+    std::uint64_t displaced = 0;
     for (const DisplacedRange& range : ranges) {
         if (!in_its_lap(range, size, period))
             return wrap;
         reach = std::max(reach, range.end());
+        displaced += range.length;
     }
-    // Data of later laps reaches on to the last lap, which alone is in place.
-    if (reach + section_size < size - period)
+    // Data of later laps reaches on to the last lap, which alone is in place,
+    // and covers most of the way there: a few blocks of data from further
+    // on are blocks out of place, not a medium's end.
+    const std::uint64_t to_last_lap = size - period;
+    const std::uint64_t stretch = to_last_lap > ranges.front().offset ? to_last_lap - ranges.front().offset : 0;
+    if (reach + section_size < to_last_lap || displaced * 2 < stretch)
         return wrap;
     wrap.found = true;
     wrap.from_offset = ranges.front().offset;

@@ -226,18 +226,6 @@ void write_listed_entry(JsonWriter& json, const MissingSections& missing)
     json.number("offset", missing.offset);
 }
 
-// Every damaged section, when the list was asked for.
-void write_listed(JsonWriter& json, const std::vector<ListedDamage>& listed)
-{
-    json.begin_array("listed_damage");
-    for (const ListedDamage& entry : listed) {
-        json.begin_object();
-        std::visit([&json](const auto& damage) { write_listed_entry(json, damage); }, entry);
-        json.end_object();
-    }
-    json.end_array();
-}
-
 void write_outcome(JsonWriter& json, const VerifyResult& result)
 {
     json.string("verdict", result.intact() ? "intact" : "damaged");
@@ -253,6 +241,17 @@ void write_outcome(JsonWriter& json, const VerifyResult& result)
 }
 
 } // namespace
+
+void write_listed(JsonWriter& json, const std::vector<ListedDamage>& listed)
+{
+    json.begin_array("listed_damage");
+    for (const ListedDamage& entry : listed) {
+        json.begin_object();
+        std::visit([&json](const auto& damage) { write_listed_entry(json, damage); }, entry);
+        json.end_object();
+    }
+    json.end_array();
+}
 
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
                         const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all)

@@ -9,6 +9,7 @@
 #include "check/inference.h"
 #include "check/verify.h"
 #include "check/warnings.h"
+#include "text/json_writer.h"
 
 namespace check {
 
@@ -33,6 +34,9 @@ struct CheckedSubject {
 // The report; with `list_all`, every damaged section too.
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
                         const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all);
+
+// Every damaged section, when the list was asked for.
+void write_listed(text::JsonWriter& json, const std::vector<ListedDamage>& listed);
 
 // What a check that could not be made says instead, for a script that
 // reads a JSON object whatever happened.

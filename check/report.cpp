@@ -44,11 +44,6 @@ std::string stated_list(const StatedSettings& stated)
     return list;
 }
 
-std::string describe_bytes(const Difference& difference)
-{
-    return "expected " + describe_byte(difference.expected) + ", found " + describe_byte(difference.found);
-}
-
 std::string describe_difference(const Difference& difference, std::uint64_t sections)
 {
     std::string where = "offset " + grouped(difference.offset);
@@ -102,16 +97,6 @@ void report_misplaced(const Damage& damage, bool wrapped)
         std::printf("misplaced: and %s more\n", grouped(damage.misplaced_count - LISTED).c_str());
     if (!wrapped)
         std::printf("note:      sections holding others were moved, or written to the wrong place\n");
-}
-
-void report_classes(const BlockClasses& classes)
-{
-    const std::string stale =
-        classes.stale > 0 ? ", " + grouped(classes.stale) + " of them left by an earlier run" : std::string();
-    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
-                byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
-                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),
-                byte_count(CLASS_BLOCK).c_str());
 }
 
 // "1 byte before their place: bytes are missing before them".
@@ -201,6 +186,28 @@ bool nothing_wrong(const VerifyResult& result)
 
 } // namespace
 
+std::string describe_bytes(const Difference& difference)
+{
+    return "expected " + describe_byte(difference.expected) + ", found " + describe_byte(difference.found);
+}
+
+void report_classes(const BlockClasses& classes)
+{
+    const std::string stale =
+        classes.stale > 0 ? ", " + grouped(classes.stale) + " of them left by an earlier run" : std::string();
+    std::printf("blocks:    %s intact, %s overwritten, %s changed, %s lost%s (in blocks of %s)\n",
+                byte_count(classes.intact).c_str(), grouped(classes.overwritten).c_str(),
+                grouped(classes.changed).c_str(), grouped(classes.lost).c_str(), stale.c_str(),
+                byte_count(CLASS_BLOCK).c_str());
+}
+
+void report_read(std::uint64_t bytes_read, double seconds)
+{
+    const double speed = seconds > 0 ? static_cast<double>(bytes_read) / seconds : 0;
+    std::printf("read:      %s in %.3f s, %s on average\n", byte_count(bytes_read).c_str(), seconds,
+                text::megabytes_per_second(speed).c_str());
+}
+
 void report_file(const char* path, std::uint64_t file_size)
 {
     platform::print(stdout, "file:      %s, %s\n", text::escaped_name(path).c_str(), byte_count(file_size).c_str());
@@ -266,9 +273,7 @@ void report_outcome(const VerifyResult& result, const ExpectedFile& expected_fil
         report_damage(result, expected_file, file_size);
     for (const Warning& warning : warnings)
         std::printf("note:      %s\n", warning.text);
-    const double speed = result.seconds > 0 ? static_cast<double>(result.bytes_read) / result.seconds : 0;
-    std::printf("read:      %s in %.3f s, %s on average\n", byte_count(result.bytes_read).c_str(), result.seconds,
-                text::megabytes_per_second(speed).c_str());
+    report_read(result.bytes_read, result.seconds);
 }
 
 void report_cached_bytes(std::uint64_t cached)

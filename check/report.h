@@ -39,6 +39,13 @@ void report_listed(const std::vector<ListedDamage>& listed);
 void report_outcome(const VerifyResult& result, const ExpectedFile& expected, std::uint64_t file_size,
                     const std::vector<Warning>& warnings);
 
+// "expected 0x41 'A', found the end of the file".
+std::string describe_bytes(const Difference& difference);
+// The bytes of each class of blocks, in one line.
+void report_classes(const BlockClasses& classes);
+// The bytes read and the average read speed.
+void report_read(std::uint64_t bytes_read, double seconds);
+
 // Bytes that were read from the page cache, not from the medium.
 void report_cached_bytes(std::uint64_t cached);
 // The file was read through the system's cache, though not asked to be, for

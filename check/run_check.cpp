@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "check/check_options.h"
-#include "check/file_source.h"
 #include "check/inference.h"
 #include "check/json_report.h"
-#include "check/medium_reader.h"
 #include "check/report.h"
 #include "check/sampling.h"
+#include "check/set_check.h"
+#include "check/set_json_report.h"
+#include "check/set_report.h"
+#include "check/subject.h"
 #include "check/verify.h"
 #include "companion/output_stream.h"
 #include "companion/usage.h"
@@ -61,50 +63,6 @@ int written(int status)
     }
     return status;
 }
-
-// The file or stream being checked, closed once the check is done with it.
-class Subject {
-public:
-    explicit Subject(const CheckRequest& request)
-        : standard_input(reads_standard_input(request)), name(standard_input ? "standard input" : request.path)
-    {
-        const platform::PathKind kind =
-            standard_input ? platform::PathKind::other : platform::path_kind(request.path);
-        stream = standard_input || kind == platform::PathKind::fifo;
-        device = kind == platform::PathKind::block_device;
-        if (standard_input)
-            handle = platform::standard_input_for_reading();
-        else if (stream)
-            handle = platform::open_fifo_for_reading(request.path);
-        else if (device)
-            handle = platform::open_device_for_reading(request.path, size, mounted);
-        else
-            handle = platform::open_file_for_reading(request.path, size);
-        failure = (stream && !standard_input) || device ? platform::media_failure() : platform::read_failure();
-    }
-    ~Subject()
-    {
-        if (!standard_input && handle != INVALID_HANDLE_VALUE)
-            platform::close_file(handle);
-    }
-    Subject(const Subject&) = delete;
-    Subject& operator=(const Subject&) = delete;
-
-    const bool standard_input;
-    // Read as it comes: standard input, or a FIFO named.
-    bool stream = false;
-    // A block device, read from the medium; one of its partitions may be
-    // mounted, and a file system there may write to it meanwhile.
-    bool device = false;
-    bool mounted = false;
-    const char* const name;
-    const char* failure = "";
-    FileHandle handle = INVALID_HANDLE_VALUE;
-    // The size when opened; unknown for a stream until its end comes.
-    std::uint64_t size = UNKNOWN_SIZE;
-    // A stream's first bytes, read for the inference and checked after it.
-    std::vector<unsigned char> head;
-};
 
 // The layout the file is checked against, and how its end is to be found.
 struct Settled {
@@ -188,46 +146,6 @@ void report_heading(const Subject& subject, const CheckRequest& request, const S
     std::fflush(stdout);
 }
 
-// What reading the file found, and the bytes of it that the page cache
-// held and could not give up; why it was read through the cache, when it
-// was.
-struct Reading {
-    VerifyResult result;
-    std::uint64_t undroppable = 0;
-    const char* cache_reason = nullptr;
-};
-
-Reading read_and_verify(Subject& subject, const CheckRequest& request, const Settled& settled)
-{
-    // A check right after writing reads the medium, not what the writer left
-    // in the cache; the pages the inference's samples bring in go too.
-    const bool drop_cache = !subject.stream && !request.cached;
-    const std::uint64_t left_cached = drop_cache ? drop_cached_file(subject.handle, subject.size) : 0;
-    FileSource source(subject.handle, subject.stream, std::move(subject.head),
-                      request.cached ? ReadingWay::cached : ReadingWay::medium);
-    Reading reading;
-    const ExpectedFile& expected = settled.inference.expected;
-    if (source.allocate(expected.layout.section_size))
-        reading.result = verify_file(source, subject.size, expected,
-                                     {request.list_all, settled.to_the_end, request.progress});
-    else
-        reading.result.out_of_memory = true;
-    // Past the cache, the kernel writes pages still being written out
-    // before it reads them: only through the cache were they not read from
-    // the medium.
-    reading.undroppable = source.reads_from_medium() ? 0 : left_cached;
-    // Where nothing drops pages from the cache, a file not read past it was
-    // read from it.
-    if (request.cached)
-        reading.cache_reason = "asked for with --cached";
-    else if (drop_cache && !source.reads_from_medium())
-        reading.cache_reason = platform::medium_refusal();
-    source.finish();
-    if (drop_cache)
-        platform::drop_cached_range(subject.handle, 0, 0);
-    return reading;
-}
-
 void report_reading(const Subject& subject, const CheckRequest& request, const Settled& settled,
                     const Reading& reading)
 {
@@ -292,7 +210,7 @@ int check_file(const CheckRequest& request, std::string& svg)
         return status;
     if (!request.json)
         report_heading(subject, request, settled);
-    Reading reading = read_and_verify(subject, request, settled);
+    Reading reading = read_and_verify(subject, request, settled.inference.expected, settled.to_the_end);
     if (reading.result.out_of_memory)
         return fail("not enough memory to check %s%s", subject.name);
     note_growth(subject, request, reading.result);
@@ -300,6 +218,39 @@ int check_file(const CheckRequest& request, std::string& svg)
     if (request.plot_path != nullptr)
         svg = plot_of(subject.name, settled.inference, reading.result);
     return written(reading.result.intact() ? INTACT : DAMAGED);
+}
+
+// Why an option does not fit a set, or null: the marks give the size and
+// every setting of the random fill but the tag, which --seed may state.
+const char* refused_for_a_set(const CheckRequest& request)
+{
+    const StatedSettings& stated = request.stated;
+    if (request.plot_path != nullptr)
+        return "--plot draws one file: check the files of a set one by one to draw them";
+    if (stated.has_size)
+        return "--size does not apply to a set: its files' marks give their sizes";
+    if (stated.has_fill_mode && stated.fill_mode != format::FILL_RANDOM)
+        return "a set is written with the random fill: --fill cannot name another";
+    if (stated.has_letter_period || stated.has_fill_byte || stated.has_checkpoints)
+        return "a set is written with the random fill and its checkpoints: --period, --char and --checkpoints "
+               "do not apply";
+    return nullptr;
+}
+
+// Checks the files of the set in the directory the request names.
+int check_directory(const CheckRequest& request)
+{
+    if (const char* refusal = refused_for_a_set(request))
+        return fail("%s%s", refusal);
+    SetResult set;
+    std::string failure;
+    if (!check_set(request, set, failure))
+        return fail("%s%s", failure.c_str());
+    if (request.json)
+        std::fputs(set_json_report(request, set).c_str(), stdout);
+    else
+        report_set(request, set);
+    return written(set.intact() ? INTACT : DAMAGED);
 }
 
 // Checks and draws the picture the request asks for.
@@ -344,6 +295,8 @@ int run_check(int argc, char** argv)
         std::fputs(companion::version_line("filegen-check").c_str(), stdout);
         return written(INTACT);
     }
+    if (!reads_standard_input(request) && platform::path_kind(request.path) == platform::PathKind::directory)
+        return check_directory(request);
     if (request.plot_path != nullptr)
         return check_and_plot(request);
     std::string no_picture;

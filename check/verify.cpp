@@ -71,6 +71,7 @@ private:
     std::uint64_t file_size_;
     const VerifyOptions options_;
     format::FileLayout layout_;
+    std::uint64_t part_size_;
     VerifyResult result_;
     ExpectedSections sections_;
     BlockClassifier classifier_;
@@ -80,7 +81,8 @@ private:
 
 Verification::Verification(ByteSource& source, std::uint64_t file_size, const ExpectedFile& expected,
                            const VerifyOptions& options)
-    : source_(source), file_size_(file_size), options_(options), layout_(expected.layout)
+    : source_(source), file_size_(file_size), options_(options), layout_(expected.layout),
+      part_size_(expected.part_size)
 {
     if (options.to_the_end)
         layout_.file_size = UNKNOWN_SIZE;
@@ -96,7 +98,7 @@ bool Verification::prepare()
     recovery_buffer_ = util::Pages(std::max<std::size_t>(layout_.section_size, 1));
     piece_ = util::Pages(RECOVERY_PIECE);
     return recovery_buffer_.allocated() && piece_.allocated() &&
-           (layout_.section_size == 0 || (sections_.begin(layout_) && classifier_.begin(layout_)));
+           (layout_.section_size == 0 || (sections_.begin(layout_) && classifier_.begin(layout_, part_size_)));
 }
 
 VerifyResult Verification::run()

@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     FilegenCheck, Uncheckable,
     testing::Values(
         UncheckableCase{"MissingFile", [](const std::string&) {}, "cannot open ", ": No such file or directory"},
+        // A directory is checked as a set of files; this one holds none.
         UncheckableCase{"Directory", [](const std::string& path) { mkdir(path.c_str(), 0700); },
-                        "cannot open ", ": Is a directory"},
+                        "no files of a set in ", " (000001.fgd, 000002.fgd, ...)"},
         UncheckableCase{"RandomBytes", [](const std::string& path) { write_file(path, noise(100000)); },
                         "",
                         " does not look like a file filegen writes: no fill reproduces its first bytes. State the "
