@@ -41,14 +41,16 @@ RATIO_TO_PREVIOUS = 0.97
 
 Tools = collections.namedtuple("Tools", "program checker probe")
 # answers: the keys after the size line (and the alignment offer), up to the
-# summary.
-Mode = collections.namedtuple("Mode", "name answers")
+# summary; stated: the settings the checkers are told, for a file of one
+# byte value throughout, which they do not take for test data unless told.
+Mode = collections.namedtuple("Mode", "name answers stated", defaults=[[]])
 
 MODES = [
     Mode("zero, checkpoints", [b"1", b"N"]),
     Mode("alphabet, period 10000", [b"2", b"N"]),
     Mode("alphabet, period 1", [b"2", b"Y", b"1\n"]),
-    Mode("character 42, no checkpoints", [b"3", b"42\n", b"Y", b"Y"]),
+    Mode("character 42, no checkpoints", [b"3", b"42\n", b"Y", b"Y"],
+         ["--fill", "char", "--char", "42", "--checkpoints", "off"]),
 ]
 
 
@@ -122,11 +124,12 @@ def measure(tools, files, rounds, previous):
     peaks = collections.defaultdict(int)
     cmp_binary = shutil.which("cmp")
     for round_number in range(rounds):
-        for path in files:
-            sides = [("check", [tools.checker, "--cached", path]), ("cmp", [cmp_binary, path, path + ".copy"])]
+        for mode, path in zip(MODES, files):
+            sides = [("check", [tools.checker, "--cached", *mode.stated, path]),
+                     ("cmp", [cmp_binary, path, path + ".copy"])]
             if previous:
                 told = ["--cached"] if reads_the_cache_when_told(previous) else []
-                sides.append(("previous", [previous, *told, path]))
+                sides.append(("previous", [previous, *told, *mode.stated, path]))
             # The sides take turns at going first.
             shift = round_number % len(sides)
             for side, argv in sides[shift:] + sides[:shift]:

@@ -166,7 +166,7 @@ def writers(build_dir, probe, size):
 
     return {
         ZERO: session([b"1", b"N"]),
-        WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), path]),
+        WRITER_ZERO: lambda path: timed_command([writer, "--size", str(size), "--fill", "zero", path]),
         ALPHABET: session([b"2", b"N"]),
         WRITER_ALPHABET: lambda path: timed_command([writer, "--size", str(size), "--fill", "alphabet", path]),
         WRITER_RANDOM: lambda path: timed_command([writer, "--size", str(size), "--fill", "random", path]),

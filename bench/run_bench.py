@@ -47,8 +47,8 @@ Tools = collections.namedtuple("Tools", "program floor probe writer")
 Mode = collections.namedtuple("Mode", "name answers dd_target floor_target options")
 
 MODES = [
-    Mode("zero, checkpoints", [b"1", b"N"], 1.05, 0.95, []),
-    Mode("zero, no checkpoints", [b"1", b"Y"], 1.05, 0.95, ["--checkpoints", "off"]),
+    Mode("zero, checkpoints", [b"1", b"N"], 1.05, 0.95, ["--fill", "zero"]),
+    Mode("zero, no checkpoints", [b"1", b"Y"], 1.05, 0.95, ["--fill", "zero", "--checkpoints", "off"]),
     Mode("alphabet, period 10000", [b"2", b"N"], 1.0, 0.85, ["--fill", "alphabet"]),
     Mode("alphabet, period 1", [b"2", b"Y", b"1\n"], 1.0, 0.85, ["--fill", "alphabet", "--period", "1"]),
     Mode("character 42", [b"3", b"42\n", b"Y", b"N"], 1.0, 0.85, ["--fill", "char", "--char", "42"]),
