@@ -289,17 +289,22 @@ std::vector<WeighedSample> weigh_samples(const SectionSamples& samples)
     return weighed;
 }
 
-// The samples that show test data, or all of them when none does.
-SectionSamples evidence_of(const std::vector<WeighedSample>& weighed)
+// The survey of the samples that show test data, or of all of them when
+// all or none do. Only a file that lost some of its data pays for a copy
+// of the samples: they are 12 MB, and a check of an intact file should not
+// cost more than its reading.
+HeadSurvey survey_evidence(const SectionSamples& samples, const std::vector<WeighedSample>& weighed,
+                           std::uint32_t section_size)
 {
+    const auto shows_test_data = [](const WeighedSample& entry) { return entry.kind != SampleKind::one_value; };
+    if (std::all_of(weighed.begin(), weighed.end(), shows_test_data) ||
+        std::none_of(weighed.begin(), weighed.end(), shows_test_data))
+        return survey_samples(samples, section_size);
     SectionSamples evidence;
     for (const WeighedSample& entry : weighed)
-        if (entry.kind != SampleKind::one_value)
+        if (shows_test_data(entry))
             evidence.push_back(*entry.sample);
-    if (evidence.empty())
-        for (const WeighedSample& entry : weighed)
-            evidence.push_back(*entry.sample);
-    return evidence;
+    return survey_samples(evidence, section_size);
 }
 
 // How well the layout reproduces the samples, the weightiest first: how
@@ -480,12 +485,12 @@ SizeReadings read_sizes(const SectionSamples& samples, std::uint64_t file_size, 
 
 // Every reading worth weighing, with how well it agrees with the samples;
 // readings with checkpoints first.
-std::vector<Candidate> weigh_candidates(const std::vector<WeighedSample>& samples, const SizeReadings& sizes,
-                                        const StatedSettings& stated)
+std::vector<Candidate> weigh_candidates(const SectionSamples& samples, const std::vector<WeighedSample>& weighed,
+                                        const SizeReadings& sizes, const StatedSettings& stated)
 {
     // The fill is looked for where test data shows, not in what a medium
     // returns for data it lost.
-    const HeadSurvey survey = survey_samples(evidence_of(samples), sizes.with_checkpoints.section_size);
+    const HeadSurvey survey = survey_evidence(samples, weighed, sizes.with_checkpoints.section_size);
     const std::vector<format::FileLayout> fills = candidate_fills(survey, stated);
     std::vector<Candidate> candidates;
     for (bool checkpoints : {true, false}) {
@@ -504,7 +509,7 @@ std::vector<Candidate> weigh_candidates(const std::vector<WeighedSample>& sample
             candidate.expected.layout.section_size = sized.section_size;
             candidate.expected.layout.file_size = sized.expected_size;
             candidate.expected.size_is_lower_bound = sized.lower_bound;
-            candidate.agreement = agreement_with(candidate.expected.layout, samples);
+            candidate.agreement = agreement_with(candidate.expected.layout, weighed);
             candidates.push_back(candidate);
         }
     }
@@ -555,7 +560,7 @@ Inference infer_layout(const SectionSamples& samples, std::uint64_t file_size, c
         return inference;
     }
     const SizeReadings sizes = read_sizes(samples, file_size, stated);
-    const std::vector<Candidate> candidates = weigh_candidates(weighed, sizes, stated);
+    const std::vector<Candidate> candidates = weigh_candidates(samples, weighed, sizes, stated);
     if (candidates.empty())
         return inference;
     const Candidate& best = best_of(candidates);
