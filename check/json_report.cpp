@@ -161,20 +161,9 @@ void write_damage(JsonWriter& json, const Damage& damage)
 
 void write_classes(JsonWriter& json, const VerifyResult& result)
 {
-    json.number("intact_bytes", result.classes.intact);
-    json.number("overwritten_bytes", result.classes.overwritten);
-    json.number("changed_bytes", result.classes.changed);
-    json.number("lost_bytes", result.classes.lost);
-    json.number("stale_bytes", result.classes.stale);
+    write_block_classes(json, result.classes);
     const Wrap& wrap = result.displacements.wrap;
-    if (wrap.found) {
-        json.begin_object("wrap");
-        json.number("from_offset", wrap.from_offset);
-        json.number("period", wrap.period);
-        json.end_object();
-    } else {
-        json.null("wrap");
-    }
+    write_wrap(json, wrap);
     json.begin_array("displaced_ranges");
     for (std::size_t i = 0; i < result.displaced.size() && i < LISTED; ++i) {
         const DisplacedRange& range = result.displaced[i];
@@ -241,6 +230,27 @@ void write_outcome(JsonWriter& json, const VerifyResult& result)
 }
 
 } // namespace
+
+void write_block_classes(JsonWriter& json, const BlockClasses& classes)
+{
+    json.number("intact_bytes", classes.intact);
+    json.number("overwritten_bytes", classes.overwritten);
+    json.number("changed_bytes", classes.changed);
+    json.number("lost_bytes", classes.lost);
+    json.number("stale_bytes", classes.stale);
+}
+
+void write_wrap(JsonWriter& json, const Wrap& wrap)
+{
+    if (wrap.found) {
+        json.begin_object("wrap");
+        json.number("from_offset", wrap.from_offset);
+        json.number("period", wrap.period);
+        json.end_object();
+    } else {
+        json.null("wrap");
+    }
+}
 
 void write_listed(JsonWriter& json, const std::vector<ListedDamage>& listed)
 {

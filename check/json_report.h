@@ -35,6 +35,11 @@ struct CheckedSubject {
 std::string json_report(const CheckedSubject& subject, const Inference& inference, const StatedSettings& stated,
                         const VerifyResult& result, const std::vector<Warning>& warnings, bool list_all);
 
+// The bytes in each class of block, the four and the stale ones.
+void write_block_classes(text::JsonWriter& json, const BlockClasses& classes);
+// The wrap found, or null.
+void write_wrap(text::JsonWriter& json, const Wrap& wrap);
+
 // Every damaged section, when the list was asked for.
 void write_listed(text::JsonWriter& json, const std::vector<ListedDamage>& listed);
 

@@ -85,15 +85,7 @@ void write_damage(JsonWriter& json, const SetResult& set)
 
 void write_displaced(JsonWriter& json, const SetResult& set)
 {
-    const Wrap& wrap = set.displacements.wrap;
-    if (wrap.found) {
-        json.begin_object("wrap");
-        json.number("from_offset", wrap.from_offset);
-        json.number("period", wrap.period);
-        json.end_object();
-    } else {
-        json.null("wrap");
-    }
+    write_wrap(json, set.displacements.wrap);
     json.begin_array("displaced_ranges");
     for (std::size_t i = 0; i < set.displaced.size() && i < LISTED; ++i) {
         const DisplacedRange& range = set.displaced[i];
@@ -109,11 +101,7 @@ void write_displaced(JsonWriter& json, const SetResult& set)
 
 void write_classes(JsonWriter& json, const SetResult& set)
 {
-    json.number("intact_bytes", set.classes.intact);
-    json.number("overwritten_bytes", set.classes.overwritten);
-    json.number("changed_bytes", set.classes.changed);
-    json.number("lost_bytes", set.classes.lost);
-    json.number("stale_bytes", set.classes.stale);
+    write_block_classes(json, set.classes);
     write_displaced(json, set);
     json.begin_object("capacity");
     json.number("holds_data_to", set.holds_data_to);
