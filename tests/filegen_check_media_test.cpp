@@ -50,14 +50,6 @@ std::string noise(std::size_t count, unsigned seed)
     return bytes;
 }
 
-nlohmann::json checked_as_json(std::vector<std::string> arguments, int status)
-{
-    arguments.insert(arguments.begin(), "--json");
-    const ProgramOutcome checked = run_checker(arguments);
-    EXPECT_EQ(checked.status, ExitStatus::exited(status)) << checked.output << checked.error;
-    return nlohmann::json::parse(checked.output);
-}
-
 // The classes of a file's blocks that only lost data, worked out from the
 // model: a block equal to it is intact, one of which more than half is
 // equal changed, and every other lost.

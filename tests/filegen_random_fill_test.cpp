@@ -46,15 +46,6 @@ std::string written_with(const TemporaryDirectory& directory, const std::string&
     return contents_of(directory.file(name));
 }
 
-nlohmann::json checked(const std::vector<std::string>& arguments, int status)
-{
-    std::vector<std::string> all{"--json"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    const ProgramOutcome outcome = run_checker(all);
-    EXPECT_EQ(outcome.status, ExitStatus::exited(status)) << outcome.output << outcome.error;
-    return nlohmann::json::parse(outcome.output);
-}
-
 TEST(FilegenWriteRandomFill, HoldsTheModelsBytesAtEveryEdgeOfBlocksAndSections)
 {
     TemporaryDirectory directory;
@@ -89,7 +80,7 @@ TEST(FilegenCheckRandomFill, ReadsTheTagAndTheSizeFromTheMarks)
     for (const std::vector<std::string>& stated : {std::vector<std::string>{}, {"--seed", std::to_string(SEED)}}) {
         std::vector<std::string> arguments = stated;
         arguments.push_back(path);
-        const nlohmann::json report = checked(arguments, 0);
+        const nlohmann::json report = checked_as_json(arguments, 0);
         EXPECT_EQ(report.at("settings").at("fill").at("value"), "random");
         EXPECT_EQ(report.at("warnings"), nlohmann::json::array());
         EXPECT_EQ(report.at("expected_size"), 3000000u);
@@ -121,7 +112,7 @@ TEST_F(DamagedRandomFile, FindsAFlippedBitInAnyBlock)
         bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
         write_file(path, bytes);
 
-        const nlohmann::json report = checked({path}, 1);
+        const nlohmann::json report = checked_as_json({path}, 1);
 
         EXPECT_EQ(report.at("first_difference").at("offset"), at);
         EXPECT_EQ(report.at("damaged_bytes"), 1u);
@@ -140,7 +131,7 @@ TEST_F(DamagedRandomFile, NamesThePlaceOfABlockFoundElsewhere)
     bytes.replace(TO, BLOCK, original.substr(FROM, BLOCK));
     write_file(path, bytes);
 
-    const nlohmann::json report = checked({path}, 1);
+    const nlohmann::json report = checked_as_json({path}, 1);
 
     EXPECT_EQ(report.at("overwritten_bytes"), 4096u);
     ASSERT_EQ(report.at("displaced_ranges").size(), 1u) << report.at("displaced_ranges").dump();
@@ -158,7 +149,7 @@ TEST_F(DamagedRandomFile, TellsTheBlocksOfAnEarlierRun)
     bytes.replace(3000000, SIZE - 3000000, earlier.substr(3000000));
     write_file(path, bytes);
 
-    const nlohmann::json report = checked({path}, 1);
+    const nlohmann::json report = checked_as_json({path}, 1);
 
     EXPECT_EQ(report.at("settings").at("fill").at("value"), "random");
     const std::uint64_t lost = report.at("lost_bytes");
@@ -176,7 +167,7 @@ TEST_F(DamagedRandomFile, FindsAFileCutAnywhereWithoutItsSize)
         SCOPED_TRACE(testing::Message() << kept << " bytes kept");
         write_file(path, original.substr(0, kept));
 
-        const nlohmann::json report = checked({path}, 1);
+        const nlohmann::json report = checked_as_json({path}, 1);
 
         EXPECT_EQ(report.at("truncated"), true);
         EXPECT_EQ(report.at("expected_size"), SIZE);
@@ -195,7 +186,7 @@ TEST(FilegenCheckRandomFill, TakesAFileThatFilledItsVolumeForWhole)
     ASSERT_EQ(run_program(writer_run({"--size", "free", "full.dat"}, volume.path().string())).status,
               ExitStatus::exited(0));
 
-    const nlohmann::json report = checked({volume.file("full.dat")}, 0);
+    const nlohmann::json report = checked_as_json({volume.file("full.dat")}, 0);
 
     EXPECT_EQ(report.at("verdict"), "intact");
     EXPECT_EQ(report.at("warnings"), nlohmann::json::array({"size_until_full"}));

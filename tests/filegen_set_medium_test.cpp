@@ -23,13 +23,6 @@ namespace {
 
 constexpr std::uint64_t PART = 64000000;
 
-nlohmann::json checked(const std::filesystem::path& set, int status)
-{
-    const ProgramOutcome outcome = run_checker({"--json", set.string()});
-    EXPECT_EQ(outcome.status, ExitStatus::exited(status)) << outcome.output << outcome.error;
-    return nlohmann::json::parse(outcome.output);
-}
-
 // Whether the list `member` of the report has an entry whose `key` is
 // `value`.
 bool lists(const nlohmann::json& report, const char* member, const char* key, const std::string& value)
@@ -64,12 +57,12 @@ TEST(SetOnAVolume, IsCheckedIntactAndEachHarmIsToldAsSuch)
         run_program(writer_run({"--size", "free", "--part-size", std::to_string(PART), set.string()}));
     ASSERT_EQ(written.status, ExitStatus::exited(0)) << written.error;
     ASSERT_TRUE(std::filesystem::exists(set / "000006.fgd"));
-    const nlohmann::json intact = checked(set, 0);
+    const nlohmann::json intact = checked_as_json({set.string()}, 0);
     EXPECT_EQ(intact.at("verdict"), "intact");
     EXPECT_EQ(intact.at("set").at("part_size"), PART);
 
     copy_block(set / "000005.fgd", set / "000001.fgd", 40960, 4096);
-    const nlohmann::json stray = checked(set, 1);
+    const nlohmann::json stray = checked_as_json({set.string()}, 1);
     const nlohmann::json& range = stray.at("displaced_ranges").at(0);
     EXPECT_EQ(range.at("file"), "000001.fgd");
     EXPECT_EQ(range.at("file_offset"), 40960u);
@@ -79,23 +72,23 @@ TEST(SetOnAVolume, IsCheckedIntactAndEachHarmIsToldAsSuch)
     std::filesystem::rename(set / "000002.fgd", set / "swap");
     std::filesystem::rename(set / "000003.fgd", set / "000002.fgd");
     std::filesystem::rename(set / "swap", set / "000003.fgd");
-    const nlohmann::json swapped = checked(set, 1);
+    const nlohmann::json swapped = checked_as_json({set.string()}, 1);
     EXPECT_TRUE(lists(swapped, "misplaced_parts", "file", "000002.fgd")) << swapped.at("misplaced_parts");
     EXPECT_TRUE(lists(swapped, "misplaced_parts", "file", "000003.fgd")) << swapped.at("misplaced_parts");
 
     std::filesystem::resize_file(set / "000004.fgd", 10000000);
-    const nlohmann::json cut = checked(set, 1);
+    const nlohmann::json cut = checked_as_json({set.string()}, 1);
     EXPECT_TRUE(lists(cut, "truncated_parts", "file", "000004.fgd")) << cut.at("truncated_parts");
 
     // Another run's file, where the set's sixth was.
     std::filesystem::remove(set / "000006.fgd");
     ASSERT_EQ(run_program(writer_run({"--size", "5MB", "--seed", "8", (set / "000006.fgd").string()})).status,
               ExitStatus::exited(0));
-    const nlohmann::json foreign = checked(set, 1);
+    const nlohmann::json foreign = checked_as_json({set.string()}, 1);
     EXPECT_TRUE(lists(foreign, "foreign_parts", "file", "000006.fgd")) << foreign.at("foreign_parts");
 
     std::filesystem::remove(set / "000005.fgd");
-    const nlohmann::json gone = checked(set, 1);
+    const nlohmann::json gone = checked_as_json({set.string()}, 1);
     EXPECT_TRUE(lists(gone, "missing_parts", "file", "000005.fgd")) << gone.at("missing_parts");
     EXPECT_TRUE(lists(gone, "truncated_parts", "file", "000004.fgd"));
     EXPECT_TRUE(lists(gone, "misplaced_parts", "file", "000002.fgd"));

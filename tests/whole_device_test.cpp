@@ -25,15 +25,6 @@ namespace {
 
 constexpr std::uint64_t DEVICE_BYTES = 24 * 1000 * 1000 + 512;
 
-nlohmann::json checked(const std::vector<std::string>& arguments, int status)
-{
-    std::vector<std::string> all{"--json"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    const ProgramOutcome outcome = run_checker(all);
-    EXPECT_EQ(outcome.status, ExitStatus::exited(status)) << outcome.output << outcome.error;
-    return nlohmann::json::parse(outcome.output);
-}
-
 // What the device holds, read from its backing file.
 std::string head_of(const LoopDevice& device, std::size_t bytes)
 {
@@ -56,7 +47,7 @@ TEST(WholeDevice, IsWrittenAndCheckedWholeOrAsAPrefix)
                                "bytes"),
               std::string::npos)
         << whole.error;
-    const nlohmann::json all = checked({device.device()}, 0);
+    const nlohmann::json all = checked_as_json({device.device()}, 0);
     EXPECT_EQ(all.at("device"), true);
     EXPECT_EQ(all.at("expected_size"), DEVICE_BYTES);
     EXPECT_EQ(all.at("intact_bytes"), DEVICE_BYTES);
@@ -65,10 +56,10 @@ TEST(WholeDevice, IsWrittenAndCheckedWholeOrAsAPrefix)
     // the file's.
     ASSERT_EQ(run_program(writer_run({"--force", "--size", "10MB", "--seed", "3", device.device()})).status,
               ExitStatus::exited(0));
-    const nlohmann::json prefix = checked({device.device()}, 0);
+    const nlohmann::json prefix = checked_as_json({device.device()}, 0);
     EXPECT_EQ(prefix.at("expected_size"), 10000000u);
     EXPECT_EQ(prefix.at("extra_bytes"), 0u);
-    checked({"--size", "5MB", device.device()}, 0);
+    checked_as_json({"--size", "5MB", device.device()}, 0);
 }
 
 TEST(WholeDevice, IsRefusedWithoutForceMountedOrHeldAndLeftAsItWas)
@@ -127,7 +118,7 @@ TEST(WholeDevice, ThatWrapsShowsItsRealSize)
         GTEST_SKIP() << fake.why();
 
     ASSERT_EQ(run_program(writer_run({"--force", fake.device()})).status, ExitStatus::exited(0));
-    const nlohmann::json report = checked({fake.device()}, 1);
+    const nlohmann::json report = checked_as_json({fake.device()}, 1);
 
     ASSERT_TRUE(report.at("wrap").is_object()) << report.at("displaced_ranges").dump();
     EXPECT_EQ(report.at("wrap").at("period"), 8u << 20);

@@ -1,5 +1,6 @@
 #include "tests/support/checker_run.h"
 
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -10,6 +11,14 @@ ProgramOutcome run_checker(const std::vector<std::string>& arguments, bool error
     run.arguments = arguments;
     run.error_on_terminal = error_on_terminal;
     return run_program(run);
+}
+
+nlohmann::json checked_as_json(std::vector<std::string> arguments, int status)
+{
+    arguments.insert(arguments.begin(), "--json");
+    const ProgramOutcome checked = run_checker(arguments);
+    EXPECT_EQ(checked.status, ExitStatus::exited(status)) << checked.output << checked.error;
+    return nlohmann::json::parse(checked.output);
 }
 
 Launch checker_launch(const std::vector<std::string>& arguments, const std::string& directory)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ Launch checker_launch(const std::vector<std::string>& arguments, const std::stri
 // filegen-check with `arguments`, with the system calls named in `refused`
 // (comma-separated; none when empty) failing as on a kernel without them.
 ProgramOutcome run_checker_refusing(const std::string& refused, const std::vector<std::string>& arguments);
+
+// filegen-check --json with `arguments`, expected to end with `status`:
+// its report, parsed.
+nlohmann::json checked_as_json(std::vector<std::string> arguments, int status);
 
 // `script` run by /bin/sh with the checker's path as $0 and `arguments`
 // as $1, $2, ...: for pipes and redirections of its streams.

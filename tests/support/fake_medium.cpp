@@ -1,8 +1,6 @@
 #include "tests/support/fake_medium.h"
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,21 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+#include "tests/support/shell_command.h"
 
-// Runs a shell command; true when it succeeded. What it printed, its errors
-// included, goes to `output`.
-bool run(const std::string& command, std::string& output)
-{
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::array<char, 256> chunk;
-    std::size_t count;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        output.append(chunk.data(), count);
-    return pclose(pipe) == 0;
-}
+namespace {
 
 std::string loop_setting(const std::string& device, const std::string& name)
 {
@@ -122,7 +108,7 @@ bool FakeMedium::attach(bool direct)
     const std::string command =
         std::string("losetup --find --show ") + (direct ? "--direct-io=on " : "") + server_->image().string();
     std::string output;
-    const bool attached = run(command, output);
+    const bool attached = run_shell_command(command, output);
     // --show prints the device on a line of its own, before any complaint
     // about direct I/O: a device that came without it is let go again.
     std::istringstream lines(output);
@@ -131,7 +117,7 @@ bool FakeMedium::attach(bool direct)
             device_ = line;
     if (!attached && !device_.empty()) {
         std::string ignored;
-        run("losetup --detach " + device_, ignored);
+        run_shell_command("losetup --detach " + device_, ignored);
         device_.clear();
     }
     if (!attached || device_.empty())
@@ -147,7 +133,7 @@ FakeMedium::~FakeMedium()
         umount2(mount_point_.c_str(), MNT_DETACH);
     if (!device_.empty()) {
         std::string ignored;
-        run("losetup --detach " + device_, ignored);
+        run_shell_command("losetup --detach " + device_, ignored);
         wait_until_released(device_);
     }
     server_.reset();
@@ -171,7 +157,7 @@ bool FakeMedium::mount_ext4()
     // lands on them. Everything laid out now, so that nothing is written in
     // the background later but what the test writes; no discards, which the
     // medium ignores.
-    if (!run("mkfs.ext4 -q -F -O sparse_super2 -E nodiscard,lazy_itable_init=0,lazy_journal_init=0,"
+    if (!run_shell_command("mkfs.ext4 -q -F -O sparse_super2 -E nodiscard,lazy_itable_init=0,lazy_journal_init=0,"
              "packed_meta_blocks=1,num_backup_sb=0 " +
                  device_,
              output))

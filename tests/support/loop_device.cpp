@@ -1,27 +1,14 @@
 #include "tests/support/loop_device.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
 
-namespace {
+#include "tests/support/shell_command.h"
 
-// Runs a shell command; true when it succeeded. What it printed, its errors
-// included, goes to `output`.
-bool run(const std::string& command, std::string& output)
-{
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::array<char, 256> chunk;
-    std::size_t count;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        output.append(chunk.data(), count);
-    return pclose(pipe) == 0;
-}
+namespace {
 
 // The kernel makes a partition's node as it adds the partition; a moment
 // may pass before it shows.
@@ -59,7 +46,8 @@ LoopDevice::LoopDevice(const std::filesystem::path& parent, std::uint64_t bytes,
     std::string output;
     // -P asks the kernel to keep the device's partitions, and to drop them
     // when the device is detached.
-    if (!run(std::string("losetup --find --show ") + (partitioned_ ? "-P " : "") + backing_.string(), output) ||
+    if (!run_shell_command(std::string("losetup --find --show ") + (partitioned_ ? "-P " : "") + backing_.string(),
+                           output) ||
         output.rfind("/dev/loop", 0) != 0) {
         fail("no loop device: " + output);
         return;
@@ -73,8 +61,8 @@ LoopDevice::LoopDevice(const std::filesystem::path& parent, std::uint64_t bytes,
         // without the parsers of partition tables cannot: partx then adds
         // the partitions from what it reads itself.
         output.clear();
-        if (!run("printf '" + table + "' | sfdisk --quiet " + device_, output) ||
-            !run("partx --update " + device_, output)) {
+        if (!run_shell_command("printf '" + table + "' | sfdisk --quiet " + device_, output) ||
+            !run_shell_command("partx --update " + device_, output)) {
             fail("cannot cut " + device_ + " into partitions: " + output);
             return;
         }
@@ -99,8 +87,8 @@ LoopDevice::~LoopDevice()
     if (!device_.empty()) {
         std::string ignored;
         if (partitioned_)
-            run("partx --delete " + device_, ignored);
-        run("losetup --detach " + device_, ignored);
+            run_shell_command("partx --delete " + device_, ignored);
+        run_shell_command("losetup --detach " + device_, ignored);
     }
     std::error_code ignored;
     std::filesystem::remove(backing_, ignored);
@@ -109,7 +97,7 @@ LoopDevice::~LoopDevice()
 bool LoopDevice::make_ext4(const std::string& device)
 {
     std::string output;
-    if (!run("mkfs.ext4 -q -F -E nodiscard,lazy_itable_init=0,lazy_journal_init=0 " + device, output))
+    if (!run_shell_command("mkfs.ext4 -q -F -E nodiscard,lazy_itable_init=0,lazy_journal_init=0 " + device, output))
         return fail("mkfs.ext4 failed on " + device + ": " + output);
     return true;
 }

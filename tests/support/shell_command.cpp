@@ -1,0 +1,16 @@
+#include "tests/support/shell_command.h"
+
+#include <array>
+#include <cstdio>
+
+bool run_shell_command(const std::string& command, std::string& output)
+{
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    std::array<char, 256> chunk;
+    std::size_t count;
+    while ((count = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        output.append(chunk.data(), count);
+    return pclose(pipe) == 0;
+}
