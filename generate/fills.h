@@ -53,6 +53,10 @@ struct Fill {
     // to that value cannot be told from it. (Letters are so too when their
     // period spans the section.)
     bool one_value;
+    // Every byte of a section is computed anew, at a cost in processor time
+    // near that of writing it: worth laying while the section before is
+    // written. The other fills touch few bytes or copy a pattern.
+    bool costly_to_lay;
     SettingsShown settings_shown;
     // The fill and its settings in words: "alphabet fill, letter period
     // 10,000".

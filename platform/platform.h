@@ -210,6 +210,22 @@ bool random_bits(std::uint64_t& bits);
 void* allocate_pages(std::size_t length);
 void release_pages(void* pages, std::size_t length);
 
+// Work beside the main flow, on a thread of its own that takes none of the
+// process's signals: `work(context)` runs until it returns, and join_thread
+// waits for that and lets the thread go. Null where no thread could be
+// started.
+struct Thread;
+Thread* start_thread(void (*work)(void*), void* context);
+void join_thread(Thread* thread);
+
+// A count by which one thread hands work to another: take_one waits while it
+// is 0, then lowers it; give_one raises it. Null where none could be made.
+struct Semaphore;
+Semaphore* make_semaphore(unsigned count);
+void take_one(Semaphore* semaphore);
+void give_one(Semaphore* semaphore);
+void free_semaphore(Semaphore* semaphore);
+
 // Creates `path` as a new, empty file for exclusive use by this run, as
 // create_file does, but never opens one that exists. On failure
 // INVALID_HANDLE_VALUE, and creation_failure() says why.

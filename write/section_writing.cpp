@@ -2,6 +2,7 @@
 
 #include "disk/write_behind.h"
 #include "text/number_text.h"
+#include "write/sections_ahead.h"
 #include "write/output_target.h"
 
 namespace writer {
@@ -72,17 +73,18 @@ WritingResult write_sections(FileHandle file, bool to_disk, format::SectionBuild
     disk::WriteBehind behind = disk::begin_write_behind(file);
     behind.active = to_disk;
     const std::uint64_t sections = format::section_count(builder.layout);
+    SectionsAhead ahead(builder);
 
     for (std::uint64_t k = 0; k < sections && result.end == WritingEnd::complete; ++k) {
         if ((result.signal_number = platform::ending_signal()) != 0) {
             result.end = WritingEnd::interrupted;
             break;
         }
-        // A section's time runs from building it to its writeback's wait,
-        // the speed a user sees.
+        // A section's time runs from asking for its bytes to its
+        // writeback's wait, the speed a user sees.
         const std::uint64_t from = result.written;
         const double started = platform::monotonic_seconds();
-        const char* section = format::build_section(builder, k);
+        const char* section = ahead.next(k);
         if (!write_whole(file, section, format::section_length(builder.layout, k), result))
             result.end = result.failure == platform::WriteFailure::volume_full ? WritingEnd::volume_full
                                                                                 : WritingEnd::failed;
