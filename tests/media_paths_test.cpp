@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -20,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "tests/support/media_printing.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -196,31 +196,6 @@ TEST(SetParts, AnEmptyDirectoryHasNoneAndOneThatCannotBeReadSaysWhy)
     EXPECT_TRUE(platform::set_part_names(directory.file("absent").c_str()).empty());
     EXPECT_STREQ(platform::media_failure(), "No such file or directory");
 }
-
-// Sets the environment variable for as long as it lives, and puts back what
-// was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* before = std::getenv(name))
-            before_ = before;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable()
-    {
-        if (before_)
-            setenv(name_, before_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
 
 struct VolumeCase {
     const char* file_system;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_directory.h"
 #include "write/set_plan.h"
 
@@ -24,10 +24,8 @@ class DefaultPartSize : public testing::TestWithParam<DefaultCase> {};
 TEST_P(DefaultPartSize, IsTheLargestFileInWholeSectionsOrNoLimit)
 {
     TemporaryDirectory directory;
-    setenv("FILEGEN_TEST_FS_TYPE", GetParam().file_system, 1);
-    const std::uint64_t part_size = default_part_size(directory.path().c_str());
-    unsetenv("FILEGEN_TEST_FS_TYPE");
-    EXPECT_EQ(part_size, GetParam().part_size);
+    const ScopedVariable pretended("FILEGEN_TEST_FS_TYPE", GetParam().file_system);
+    EXPECT_EQ(default_part_size(directory.path().c_str()), GetParam().part_size);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, DefaultPartSize,
