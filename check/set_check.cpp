@@ -4,22 +4,13 @@
 
 #include "check/sampling.h"
 #include "check/subject.h"
+#include "companion/set_files.h"
 #include "generate/file_layout.h"
 #include "platform/platform.h"
 
 namespace check {
 
 namespace {
-
-// A slash joins them on Windows as well; a directory named with its own
-// separator at the end keeps it alone.
-std::string path_of(const char* directory, const std::string& name)
-{
-    std::string path = directory;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        path += '/';
-    return path + name;
-}
 
 // The request for one file of the set: the same ways of reading, its path.
 CheckRequest request_for(const CheckRequest& request, const std::string& path)
@@ -41,7 +32,7 @@ bool find_parts(const CheckRequest& request, std::vector<FoundPart>& found, std:
     for (const std::string& name : names) {
         if (name == "000000.fgd")
             continue;
-        const std::string path = path_of(request.path, name);
+        const std::string path = companion::path_in(request.path, name);
         // A FIFO by such a name would hold the check until a writer came.
         if (platform::path_kind(path.c_str()) != platform::PathKind::regular_file) {
             failure = "cannot check " + path + ": not a regular file";
@@ -119,7 +110,7 @@ void add_missing(SetResult& set, const SetPart& part)
 
 bool read_part(const CheckRequest& request, const SetPart& part, SetResult& set, std::string& failure)
 {
-    const std::string path = path_of(request.path, part.name);
+    const std::string path = companion::path_in(request.path, part.name);
     const CheckRequest part_request = request_for(request, path);
     Subject subject(part_request);
     if (subject.handle == INVALID_HANDLE_VALUE) {
@@ -218,7 +209,7 @@ bool check_set(const CheckRequest& request, SetResult& result, std::string& fail
 PlaceInSet place_in_set(const SetPlan& plan, std::uint64_t offset)
 {
     const std::uint64_t number = plan.part_size > 0 ? offset / plan.part_size : 0;
-    return {part_name(number), offset - number * plan.part_size};
+    return {companion::part_name(number), offset - number * plan.part_size};
 }
 
 } // namespace check

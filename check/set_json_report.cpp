@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "check/json_report.h"
+#include "companion/set_files.h"
 #include "text/json_writer.h"
 
 namespace check {
@@ -145,7 +146,7 @@ void write_odd_parts(JsonWriter& json, const SetPlan& plan)
                         json.null("tag");
                 });
     write_parts(json, "misplaced_parts", plan, [&plan](const SetPart& part) { return part.holds_another(plan.tag); },
-                [&json](const SetPart& part) { json.string("holds", part_name(part.marks.file_number)); });
+                [&json](const SetPart& part) { json.string("holds", companion::part_name(part.marks.file_number)); });
     write_parts(
         json, "truncated_parts", plan,
         [](const SetPart& part) { return part.present && !part.past_the_end && part.size < part.expected_size; },

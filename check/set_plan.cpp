@@ -1,9 +1,10 @@
 #include "check/set_plan.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <utility>
+
+#include "companion/set_files.h"
 
 namespace check {
 
@@ -80,7 +81,7 @@ std::uint64_t number_of(const std::string& name)
 SetPart part_of(const SetPlan& plan, std::uint64_t number, std::uint64_t last_found_size)
 {
     SetPart part;
-    part.name = part_name(number);
+    part.name = companion::part_name(number);
     part.number = number;
     part.start = number * plan.part_size;
     if (plan.set_size == 0)
@@ -102,13 +103,6 @@ std::uint64_t parts_in(const SetPlan& plan, std::uint64_t highest_found)
 }
 
 } // namespace
-
-std::string part_name(std::uint64_t number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "%06llu.fgd", static_cast<unsigned long long>(number + 1));
-    return name;
-}
 
 std::size_t SetPlan::files_in_set() const
 {

@@ -64,7 +64,4 @@ struct SetPlan {
 // in order) are of; the tag the user stated outweighs the marks.
 SetPlan plan_set(const std::vector<FoundPart>& found, const StatedSettings& stated);
 
-// "000003.fgd" for file number 2.
-std::string part_name(std::uint64_t number);
-
 } // namespace check

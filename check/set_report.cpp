@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/report.h"
+#include "companion/set_files.h"
 #include "generate/fills.h"
 #include "platform/platform.h"
 #include "speed/speed_figures.h"
@@ -72,7 +73,7 @@ void report_part(const SetPlan& plan, const SetPart& part, const VerifyResult& r
         std::printf("foreign:   %s holds no data of the random fill: none of it is the set's\n", part.name.c_str());
     if (part.holds_another(plan.tag))
         std::printf("misplaced: %s holds the data of %s\n", part.name.c_str(),
-                    part_name(part.marks.file_number).c_str());
+                    companion::part_name(part.marks.file_number).c_str());
     if (result.read_end < part.expected_size && !result.stream_failed)
         std::printf("truncated: %s ends at %s; %s expected\n", part.name.c_str(), byte_count(result.read_end).c_str(),
                     grouped(part.expected_size).c_str());

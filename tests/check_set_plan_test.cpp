@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/set_plan.h"
+#include "companion/set_files.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ FoundPart found(std::uint64_t number, std::uint64_t size, std::uint64_t set_size
     marks.file_number = static_cast<std::uint32_t>(number);
     marks.file_start = number * PART;
     marks.marks = size / 512;
-    return {check::part_name(number), size, marks};
+    return {companion::part_name(number), size, marks};
 }
 
 struct PlanCase {
@@ -80,7 +81,7 @@ TEST_P(PlannedSet, PlacesEveryFileTheSetShouldHave)
     ASSERT_EQ(plan.parts.size(), row.expected_sizes.size());
     for (std::size_t i = 0; i < plan.parts.size(); ++i) {
         SCOPED_TRACE(plan.parts[i].name);
-        EXPECT_EQ(plan.parts[i].name, check::part_name(i));
+        EXPECT_EQ(plan.parts[i].name, companion::part_name(i));
         EXPECT_EQ(plan.parts[i].start, i * PART);
         EXPECT_EQ(plan.parts[i].expected_size, row.expected_sizes[i]);
         EXPECT_EQ(plan.parts[i].past_the_end, row.expected_sizes[i] == 0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "companion/set_files.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_directory.h"
 #include "write/set_plan.h"
@@ -52,9 +53,9 @@ TEST(SetPlan, CutsAtWholeSectionsAndCountsTheFiles)
 
 TEST(SetPlan, NamesItsFilesWithSixDigitsFromOne)
 {
-    EXPECT_EQ(part_name(0), "000001.fgd");
-    EXPECT_EQ(part_name(41), "000042.fgd");
-    EXPECT_EQ(part_name(MOST_PARTS - 1), "999999.fgd");
+    EXPECT_EQ(companion::part_name(0), "000001.fgd");
+    EXPECT_EQ(companion::part_name(41), "000042.fgd");
+    EXPECT_EQ(companion::part_name(MOST_PARTS - 1), "999999.fgd");
     EXPECT_EQ(part_path("stick", 1), "stick/000002.fgd");
     EXPECT_EQ(part_path("stick/", 1), "stick/000002.fgd");
     EXPECT_EQ(part_path("E:\\", 0), "E:\\000001.fgd");

@@ -1,5 +1,6 @@
 #include "write/run_summary.h"
 
+#include "companion/set_files.h"
 #include "generate/fills.h"
 #include "platform/platform.h"
 #include "text/number_text.h"
@@ -39,6 +40,7 @@ std::string describe_set(const SetOfFiles& set)
 {
     if (set.files == 0)
         return "no files";
+    using companion::part_name;
     const std::string words = set.files == 1 ? "1 file, " + part_name(0)
                                              : grouped(set.files) + " files, " + part_name(0) + " to " +
                                                    part_name(set.files - 1);

@@ -1,5 +1,6 @@
 #include "write/set_plan.h"
 
+#include "companion/set_files.h"
 #include "platform/platform.h"
 
 namespace writer {
@@ -22,23 +23,9 @@ std::uint64_t part_count(std::uint64_t total, std::uint64_t part_size)
     return total / part_size + (total % part_size != 0 ? 1 : 0);
 }
 
-std::string part_name(std::uint64_t number)
-{
-    std::string name = std::to_string(number + 1);
-    name.insert(0, name.size() < 6 ? 6 - name.size() : 0, '0');
-    return name + ".fgd";
-}
-
 std::string part_path(const std::string& directory, std::uint64_t number)
 {
-    return path_in(directory, part_name(number));
-}
-
-std::string path_in(const std::string& directory, const std::string& name)
-{
-    // Windows takes either slash; a directory given with one needs no second.
-    const bool ends_in_slash = !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
-    return directory + (ends_in_slash ? "" : "/") + name;
+    return companion::path_in(directory, companion::part_name(number));
 }
 
 format::FileLayout part_layout(const format::FileLayout& set, std::uint32_t number, std::uint64_t start,

@@ -25,12 +25,8 @@ std::uint64_t default_part_size(const char* directory);
 // How many files a set of `total` bytes takes in files of `part_size`.
 std::uint64_t part_count(std::uint64_t total, std::uint64_t part_size);
 
-// The name of file `number` of a set, from 0: "000001.fgd" for 0.
-std::string part_name(std::uint64_t number);
-// Its path in `directory`.
+// The path of file `number` of a set (from 0) in `directory`.
 std::string part_path(const std::string& directory, std::uint64_t number);
-// The path of the file `name` in `directory`.
-std::string path_in(const std::string& directory, const std::string& name);
 
 // The layout of file `number` of the set `set` lays out, which begins at
 // `start` in the set and holds `size` bytes: the set's tag and size, and

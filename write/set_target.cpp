@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "companion/set_files.h"
 #include "platform/platform.h"
 #include "text/escaped_name.h"
 #include "text/number_text.h"
@@ -47,7 +48,7 @@ bool clear_earlier_set(const WriteRequest& request, const SetTarget& target)
         return false;
     }
     for (const std::string& name : earlier)
-        platform::remove_file(path_in(request.path, name).c_str());
+        platform::remove_file(companion::path_in(request.path, name).c_str());
     if (platform::set_part_names(request.path).empty())
         return true;
     tell("cannot remove the earlier set of files in " + target.shown_name);
