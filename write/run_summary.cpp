@@ -41,9 +41,8 @@ std::string describe_set(const SetOfFiles& set)
     if (set.files == 0)
         return "no files";
     using companion::part_name;
-    const std::string words = set.files == 1 ? "1 file, " + part_name(0)
-                                             : grouped(set.files) + " files, " + part_name(0) + " to " +
-                                                   part_name(set.files - 1);
+    const std::string words = files_in_words(set.files) + ", " +
+                              (set.files == 1 ? part_name(0) : part_name(0) + " to " + part_name(set.files - 1));
     if (set.part_size == NO_PART_LIMIT)
         return words + ", of any size the volume takes";
     return words + ", of at most " + grouped(set.part_size) + " bytes each";

@@ -1,9 +1,9 @@
-// A file's sections built one ahead of the writing, for a fill whose
-// sections cost processor time to lay (the random fill computes every byte):
-// a thread of its own lays the next section in a second buffer while the
-// writer writes this one, so that the writing waits for the disk alone.
-// Other fills, or where no thread or second buffer can be had, build each
-// section when it is asked for.
+// A file's sections built ahead of the writing, for a fill whose sections
+// cost processor time to lay (the random fill computes every byte): a
+// thread of its own lays the next few sections in buffers of their own
+// while the writer writes one, so that the writing waits for the disk alone.
+// Other fills, or where no thread or buffers can be had, build each section
+// when it is asked for.
 #pragma once
 
 #include <atomic>

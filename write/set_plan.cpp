@@ -2,6 +2,7 @@
 
 #include "companion/set_files.h"
 #include "platform/platform.h"
+#include "text/number_text.h"
 
 namespace writer {
 
@@ -21,6 +22,11 @@ std::uint64_t default_part_size(const char* directory)
 std::uint64_t part_count(std::uint64_t total, std::uint64_t part_size)
 {
     return total / part_size + (total % part_size != 0 ? 1 : 0);
+}
+
+std::string files_in_words(std::uint64_t count)
+{
+    return count == 1 ? "1 file" : text::grouped(count) + " files";
 }
 
 std::string part_path(const std::string& directory, std::uint64_t number)

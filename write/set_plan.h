@@ -25,6 +25,9 @@ std::uint64_t default_part_size(const char* directory);
 // How many files a set of `total` bytes takes in files of `part_size`.
 std::uint64_t part_count(std::uint64_t total, std::uint64_t part_size);
 
+// "1 file", "12 files", "1,000 files".
+std::string files_in_words(std::uint64_t count);
+
 // The path of file `number` of a set (from 0) in `directory`.
 std::string part_path(const std::string& directory, std::uint64_t number);
 

@@ -37,11 +37,6 @@ struct SetWriting {
     WritingResult last;
 };
 
-std::string files_in_words(std::uint64_t count)
-{
-    return count == 1 ? "1 file" : grouped(count) + " files";
-}
-
 // What the set's files hold on the disk, for the messages of its end.
 std::string kept_in_words(const SetWriting& set, std::uint64_t bytes)
 {

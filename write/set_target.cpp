@@ -15,11 +15,6 @@ namespace {
 
 using text::grouped;
 
-std::string files_in_words(std::uint64_t count)
-{
-    return count == 1 ? "1 file" : grouped(count) + " files";
-}
-
 bool choose_part_size(const WriteRequest& request, SetTarget& target)
 {
     const std::uint64_t allowed = default_part_size(request.path);
