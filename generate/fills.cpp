@@ -44,8 +44,8 @@ constexpr Fill FILLS[] = {
      lay_zeros},
     {FILL_ALPHABET, "alphabet", 2, false, true, false, true, false, false, SettingsShown::by_changes_of_letter,
      describe_letters, prepare_letter_window, lay_alphabet},
-    {FILL_CHAR, "char", 1, true, false, false, false, true, false, SettingsShown::by_the_commonest_byte, describe_fill_byte,
-     nullptr, lay_fill_byte},
+    {FILL_CHAR, "char", 1, true, false, false, false, true, false, SettingsShown::by_the_commonest_byte,
+     describe_fill_byte, nullptr, lay_fill_byte},
     {FILL_RANDOM, "random", 3, false, false, true, false, false, true, SettingsShown::by_block_marks, describe_random,
      nullptr, lay_random},
 };

@@ -1,6 +1,5 @@
 #include "tests/support/loop_volume.h"
 
-#include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/support/shell_command.h"
 
 LoopVolume::LoopVolume(const std::filesystem::path& parent, std::uint64_t bytes, FileSystem file_system)
     : type_(file_system == FileSystem::ext4 ? "ext4" : "ext2"),
@@ -66,15 +67,11 @@ bool LoopVolume::remount()
 
 bool LoopVolume::run(const std::string& command, std::string* output)
 {
-    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::array<char, 256> chunk;
-    std::size_t count;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        if (output != nullptr)
-            output->append(chunk.data(), count);
-    return pclose(pipe) == 0;
+    std::string printed;
+    const bool succeeded = run_shell_command(command, printed, CommandErrors::dropped);
+    if (output != nullptr)
+        *output += printed;
+    return succeeded;
 }
 
 std::uint64_t resident_bytes(const std::string& path)

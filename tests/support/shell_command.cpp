@@ -3,9 +3,10 @@
 #include <array>
 #include <cstdio>
 
-bool run_shell_command(const std::string& command, std::string& output)
+bool run_shell_command(const std::string& command, std::string& output, CommandErrors errors)
 {
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    const char* const redirection = errors == CommandErrors::kept ? " 2>&1" : " 2>/dev/null";
+    std::FILE* pipe = popen((command + redirection).c_str(), "r");
     if (pipe == nullptr)
         return false;
     std::array<char, 256> chunk;
