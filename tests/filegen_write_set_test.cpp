@@ -26,10 +26,7 @@ constexpr std::uint64_t SEED = 7;
 // long and starting at `start`.
 std::string modelled_part(std::uint64_t set_size, std::uint32_t number, std::uint64_t start, std::uint64_t size)
 {
-    FillChoice choice{FillKind::random, 0, 0, true, format::tag_for_seed(SEED), set_size};
-    choice.file_number = number;
-    choice.file_start = start;
-    return expected_file(size, choice);
+    return expected_file(size, set_part_choice(format::tag_for_seed(SEED), set_size, number, start));
 }
 
 // A directory "set" in a directory of the test's own, and what a run there

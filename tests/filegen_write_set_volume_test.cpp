@@ -70,9 +70,8 @@ void expect_set(const std::filesystem::path& directory, const std::vector<Part>&
         if (number + 1 < parts.size()) {
             EXPECT_EQ(part.size, part_size);
         }
-        FillChoice choice{FillKind::random, 0, 0, true, format::tag_for_seed(SEED), set_size};
-        choice.file_number = static_cast<std::uint32_t>(number);
-        choice.file_start = number * part_size;
+        const FillChoice choice =
+            set_part_choice(format::tag_for_seed(SEED), set_size, static_cast<std::uint32_t>(number), number * part_size);
         const std::uint64_t planned = set_size == 0 ? part_size : std::min(part_size, set_size - choice.file_start);
         const std::string bytes = contents_of(directory / part.name);
         const std::uint64_t last = (part.size - 1) / SECTION;

@@ -40,6 +40,14 @@ std::string visible(const std::string& bytes, std::size_t from)
 
 } // namespace
 
+FillChoice set_part_choice(std::uint64_t tag, std::uint64_t set_size, std::uint32_t number, std::uint64_t start)
+{
+    FillChoice choice{FillKind::random, 0, 0, true, tag, set_size};
+    choice.file_number = number;
+    choice.file_start = start;
+    return choice;
+}
+
 std::uint64_t writer_section_size(std::uint64_t file_size)
 {
     return std::min(file_size, SECTION_SIZE);

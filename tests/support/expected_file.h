@@ -24,6 +24,10 @@ struct FillChoice {
     std::uint64_t file_start = 0;
 };
 
+// The random fill of file `number` (from 0) of a set of `set_size` bytes
+// that run `tag` wrote, the file starting at `start` in the set.
+FillChoice set_part_choice(std::uint64_t tag, std::uint64_t set_size, std::uint32_t number, std::uint64_t start);
+
 // The section size the writer picks: the file's size below a full section.
 std::uint64_t writer_section_size(std::uint64_t file_size);
 
