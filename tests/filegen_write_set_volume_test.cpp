@@ -70,8 +70,8 @@ void expect_set(const std::filesystem::path& directory, const std::vector<Part>&
         if (number + 1 < parts.size()) {
             EXPECT_EQ(part.size, part_size);
         }
-        const FillChoice choice =
-            set_part_choice(format::tag_for_seed(SEED), set_size, static_cast<std::uint32_t>(number), number * part_size);
+        const auto file_number = static_cast<std::uint32_t>(number);
+        const FillChoice choice = set_part_choice(format::tag_for_seed(SEED), set_size, file_number, number * part_size);
         const std::uint64_t planned = set_size == 0 ? part_size : std::min(part_size, set_size - choice.file_start);
         const std::string bytes = contents_of(directory / part.name);
         const std::uint64_t last = (part.size - 1) / SECTION;
