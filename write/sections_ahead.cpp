@@ -1,5 +1,7 @@
 #include "write/sections_ahead.h"
 
+#include <algorithm>
+
 #include "generate/fills.h"
 
 namespace writer {
@@ -18,8 +20,10 @@ SectionsAhead::SectionsAhead(format::SectionBuilder& builder) : sections_(format
     builders_[0] = &builder;
     if (!worth_a_thread(builder.layout))
         return;
-    others_.reserve(BUILDERS - 1);
-    for (std::uint64_t b = 1; b < BUILDERS; ++b) {
+    // A file of few sections needs a builder for each of them only.
+    const std::uint64_t builders = std::min(BUILDERS, sections_);
+    others_.reserve(builders - 1);
+    for (std::uint64_t b = 1; b < builders; ++b) {
         pages_.emplace_back(format::section_buffer_bytes(builder.layout));
         if (!pages_.back().allocated())
             return;
