@@ -423,10 +423,13 @@ done
 # --- The data on the disk -------------------------------------------------
 
 # Wine flushes a file to the disk with fsync: the host's calls on the file
-# count the flushes (strace stops the programs at those calls only). 100 MB is three windows of the write-behind: one flush
-# behind the writing, one at the end.
+# count the flushes (strace stops the programs at those calls only, and
+# with -qq and no signals shown, nothing else cuts a call's line in two: a
+# thread that ended during a flush did, and the flush went uncounted).
+# 100 MB is three windows of the write-behind: one flush behind the
+# writing, one at the end.
 flushes_of() { grep -Ec "^[0-9]+ +f(data)?sync\([0-9]+<[^>]*/$1>\) += 0" "$2"; }
-strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o writer-flush.trace \
+strace -f -qq --seccomp-bpf -y -e trace=fsync,fdatasync -e signal=none -o writer-flush.trace \
     timeout 60 "$wine" "$writer64" --size 100MB flushed.dat </dev/null >flushed.out 2>flushed.err
 status=$?
 flushes=$(flushes_of flushed.dat writer-flush.trace)
@@ -436,7 +439,7 @@ else
     fail "writer: flushed behind the writing and before it ended (flushes seen: $flushes), status 0 (status $status)"
 fi
 rm -f flushed.dat
-strace -f --seccomp-bpf -y -e trace=fsync,fdatasync -o filegen-flush.trace \
+strace -f -qq --seccomp-bpf -y -e trace=fsync,fdatasync -e signal=none -o filegen-flush.trace \
     timeout 90 python3 "$source_root/.ci/console_session.py" 60 "to be?" '65536\r' "${zero_fill[@]}" \
     -- "$wine" "$exe64" flushed-filegen.dat >/dev/null
 status=$?
